@@ -1,0 +1,18 @@
+# Runs the web client's production build into spa/dist when its sources change.
+set(QUORBLE_SPA_DIR "${CMAKE_SOURCE_DIR}/spa")
+set(QUORBLE_SPA_DIST "${QUORBLE_SPA_DIR}/dist")
+file(GLOB_RECURSE QUORBLE_SPA_SOURCES CONFIGURE_DEPENDS
+  "${QUORBLE_SPA_DIR}/routes/*" "${QUORBLE_SPA_DIR}/screens/*" "${QUORBLE_SPA_DIR}/lib/*"
+  "${QUORBLE_SPA_DIR}/router/*" "${QUORBLE_SPA_DIR}/model/*" "${QUORBLE_SPA_DIR}/api/*"
+  "${QUORBLE_SPA_DIR}/assets/*" "${QUORBLE_SPA_DIR}/public/*" "${QUORBLE_SPA_DIR}/src/*")
+list(APPEND QUORBLE_SPA_SOURCES "${QUORBLE_SPA_DIR}/index.html" "${QUORBLE_SPA_DIR}/package.json"
+  "${QUORBLE_SPA_DIR}/vite.config.ts")
+find_program(NPM_EXECUTABLE npm REQUIRED)
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/spa-build.stamp"
+  COMMAND ${NPM_EXECUTABLE} run build --silent
+  COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/spa-build.stamp"
+  WORKING_DIRECTORY "${QUORBLE_SPA_DIR}"
+  DEPENDS ${QUORBLE_SPA_SOURCES}
+  COMMENT "Building the web client"
+  VERBATIM)
+add_custom_target(spa_build DEPENDS "${CMAKE_BINARY_DIR}/spa-build.stamp")

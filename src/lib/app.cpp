@@ -1,0 +1,44 @@
+#include "lib/app.h"
+
+namespace quorble {
+
+App::App(log::Logger& logger_, AppDirs dirs_)
+    : logger(logger_), dirs(std::move(dirs_)), commands(workers, [this](std::function<void()> task) {
+        post_to_main(std::move(task));
+      }) {}
+
+void App::set_main_poster(PostToMain post) {
+  std::lock_guard lock(hooks_mutex_);
+  post_ = std::move(post);
+}
+
+void App::set_event_sink(EventSink sink) {
+  std::lock_guard lock(hooks_mutex_);
+  sink_ = std::move(sink);
+}
+
+void App::post_to_main(std::function<void()> task) {
+  PostToMain post;
+  {
+    std::lock_guard lock(hooks_mutex_);
+    post = post_;
+  }
+  if (post) {
+    post(std::move(task));
+  } else {
+    task();  // no window shell (tests): answer on the calling thread
+  }
+}
+
+void App::emit(std::string_view event, json const& payload) {
+  post_to_main([this, name = std::string(event), payload] {
+    EventSink sink;
+    {
+      std::lock_guard lock(hooks_mutex_);
+      sink = sink_;
+    }
+    if (sink) sink(name, payload);
+  });
+}
+
+}  // namespace quorble

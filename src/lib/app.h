@@ -1,0 +1,58 @@
+#pragma once
+// The application object: managed states, pools, the command table and the
+// routes from the page, shared by the core and whichever window shell runs it.
+
+#include <functional>
+#include <mutex>
+#include <string_view>
+
+#include "download/download_state.h"
+#include "lib/bridge_router.h"
+#include "lib/command_table.h"
+#include "lib/log.h"
+#include "lib/paths.h"
+#include "lib/task_pool.h"
+#include "llm/llm_state.h"
+#include "tts/tts_state.h"
+
+namespace quorble {
+
+class App {
+ public:
+  static constexpr std::size_t MaxWorkerThreads = 64;
+  static constexpr std::size_t MaxBlockingThreads = 64;
+
+  using EventSink = std::function<void(std::string_view event, json const& payload)>;
+
+  App(log::Logger& logger, AppDirs dirs);
+  App(App const&) = delete;
+  App& operator=(App const&) = delete;
+
+  // Installed by the window shell once its main loop exists.
+  void set_main_poster(PostToMain post);
+  void set_event_sink(EventSink sink);
+
+  void post_to_main(std::function<void()> task);
+  // Sends a host event to every listener of the page; callable from any thread.
+  void emit(std::string_view event, json const& payload);
+
+  log::Logger& logger;
+  AppDirs const dirs;
+  TaskPool workers{"worker", MaxWorkerThreads};
+  TaskPool blocking{"blocking", MaxBlockingThreads};
+  llm::LlmState llm;
+  download::DownloadState downloads;
+  tts::TtsState tts;
+  CommandTable commands;
+  ShellOperations shell_operations;
+  BridgeRouter router{commands, shell_operations};
+
+ private:
+  std::mutex hooks_mutex_;
+  PostToMain post_;
+  EventSink sink_;
+};
+
+void register_desktop_commands(App& app);
+
+}  // namespace quorble

@@ -1,0 +1,95 @@
+#include "lib/log.h"
+
+#include <ctime>
+#include <system_error>
+
+namespace quorble::log {
+
+std::string_view level_name(Level level) {
+  switch (level) {
+    case Level::Error: return "ERROR";
+    case Level::Warn: return "WARN";
+    case Level::Info: return "INFO";
+    case Level::Debug: return "DEBUG";
+    case Level::Trace: return "TRACE";
+  }
+  return "TRACE";
+}
+
+std::string format_line(std::chrono::system_clock::time_point when, std::string_view target, Level level,
+                        std::string_view message) {
+  std::time_t const seconds = std::chrono::system_clock::to_time_t(when);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "[%Y-%m-%d][%H:%M:%S]", &utc);
+  std::string line;
+  line.reserve(64 + target.size() + message.size());
+  line += stamp;
+  line += '[';
+  line += target;
+  line += "][";
+  line += level_name(level);
+  line += "] ";
+  line += message;
+  line += '\n';
+  return line;
+}
+
+namespace {
+
+// Two target names can be one file (case-insensitive file systems): open each
+// distinct file once so a record is never doubled.
+bool same_file_as_any(std::filesystem::path const& path, std::vector<std::filesystem::path> const& opened) {
+  for (auto const& other : opened) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(path, other, ec)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Logger::Logger(Config config) : config_(std::move(config)) {
+  std::vector<std::filesystem::path> opened;
+  for (auto const& path : config_.files) {
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (same_file_as_any(path, opened)) continue;
+    auto const size = std::filesystem::file_size(path, ec);
+    bool const too_big = !ec && size > MaxFileBytes;
+    std::FILE* f = std::fopen(path.c_str(), too_big ? "wb" : "ab");
+    if (f == nullptr) continue;  // a log that cannot be opened must not stop the program
+    files_.emplace_back(f);
+    opened.push_back(path);
+  }
+}
+
+Logger::~Logger() = default;
+
+void Logger::write(Level level, std::string_view target, std::string_view message) {
+  if (!enabled(level)) return;
+  std::string const line = format_line(config_.clock(), target, level, message);
+  std::lock_guard lock(mutex_);
+  if (config_.console != nullptr) {
+    std::fwrite(line.data(), 1, line.size(), config_.console);
+    std::fflush(config_.console);
+  }
+  for (auto const& f : files_) {
+    std::fwrite(line.data(), 1, line.size(), f.get());
+    std::fflush(f.get());
+  }
+}
+
+namespace {
+std::unique_ptr<Logger>& global_slot() {
+  static std::unique_ptr<Logger> logger = std::make_unique<Logger>(Config{});
+  return logger;
+}
+}  // namespace
+
+Logger& global() { return *global_slot(); }
+
+void install(std::unique_ptr<Logger> logger) { global_slot() = std::move(logger); }
+
+}  // namespace quorble::log

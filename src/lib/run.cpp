@@ -1,0 +1,93 @@
+#include "lib/run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "app_config.h"
+#include "lib/app.h"
+#include "lib/asset_table.h"
+#include "lib/assets.h"
+#include "lib/icons.h"
+#include "lib/paths.h"
+#include "lib/shell.h"
+
+namespace quorble {
+
+namespace {
+
+constexpr std::size_t ContextStackBytes = 8 * 1024 * 1024;
+constexpr int ContextPanicExitCode = 101;
+constexpr std::string_view AutomationFlag = "--automation";
+
+std::unique_ptr<log::Logger> make_logger(AppDirs const& dirs) {
+  std::string const product(config::ProductName);
+  log::Config cfg;
+  cfg.files = {dirs.logs / (product + ".log"), dirs.logs / "quorble.log"};
+  return std::make_unique<log::Logger>(std::move(cfg));
+}
+
+struct ContextJob {
+  log::Logger* logger;
+  std::optional<assets::AssetServer> assets;
+  std::span<const unsigned char> icon;
+  std::string panic;
+
+  static void build(void* self) {
+    auto* job = static_cast<ContextJob*>(self);
+    try {
+      job->assets.emplace(assets::embedded_assets(), *job->logger);
+      job->icon = icons::icon_128();
+    } catch (std::exception const& e) {
+      job->panic = e.what();
+    } catch (...) {
+      job->panic = "unknown error";
+    }
+  }
+};
+
+bool has_flag(std::string_view flag) {
+  auto const args = platform::command_line();
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == flag) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void run() {
+  AppDirs const dirs = platform::app_dirs();
+  log::install(make_logger(dirs));
+  auto& logger = log::global();
+
+  // The application lives until the process ends; std::exit below skips its
+  // destructor on purpose so running jobs are not joined.
+  auto* app = new App(logger, dirs);
+  register_desktop_commands(*app);
+
+  ContextJob job{&logger, std::nullopt, {}, {}};
+  if (auto started = platform::run_on_thread_with_stack(ContextStackBytes, &ContextJob::build, &job); !started) {
+    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s\n", started.error().message.c_str());
+    std::exit(EXIT_FAILURE);
+  }
+  if (!job.panic.empty()) {
+    std::fprintf(stderr, "the generated context failed during creation: %s\n", job.panic.c_str());
+    std::exit(ContextPanicExitCode);
+  }
+  if (job.icon.empty()) {
+    std::fprintf(stderr, "bundle window icon\n");
+    std::exit(EXIT_FAILURE);
+  }
+
+  shell::Context const context{*job.assets, job.icon, has_flag(AutomationFlag)};
+  int const code = shell::run(*app, context);
+
+  llm::shutdown_server(app->llm, logger);
+  std::fflush(nullptr);
+  std::exit(code);
+}
+
+}  // namespace quorble
