@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds what is needed, starts the stand-in service and opens the Quorble
+# window. Without a display, it serves the client to a browser instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh
+
+port=${QUORBLE_SERVICE_PORT:-8787}
+node tools/stand-in-service/server.mjs --port "$port" --client spa/dist &
+service=$!
+trap 'kill $service 2>/dev/null || true' EXIT
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  echo "No display found: the desktop window cannot open here."
+  echo "The web client (without the desktop features) is served at http://127.0.0.1:$port/ — open it in a browser."
+  echo "Press Ctrl+C to stop."
+  wait "$service"
+else
+  build/quorble-desktop
+fi

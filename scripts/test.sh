@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs every test: the host's core tests, the web client's tests, and the
+# end-to-end tests of the real program under a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --tests
+scripts/build.sh
+
+echo "== host core tests"
+ctest --test-dir build --output-on-failure -j2
+
+echo "== web client tests"
+(cd spa && npm test --silent)
+
+echo "== end-to-end tests"
+QUORBLE_DESKTOP_BIN="$PWD/build/quorble-desktop" node --test --test-concurrency=1 tests/e2e/
