@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Prints the program's start-up, memory and asset-table figures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --tests
+scripts/build.sh
+cmake --build build --target asset_table_bench >/dev/null
+echo "== embedded asset table"
+build/bench/asset_table_bench
+printf 'executable size: %s bytes (stripped: %s bytes)\n' "$(stat -c %s build/quorble-desktop)" \
+  "$(strip -o /tmp/quorble-desktop.stripped build/quorble-desktop && stat -c %s /tmp/quorble-desktop.stripped)"
+rm -f /tmp/quorble-desktop.stripped
+echo
+echo "== start-up and memory under Xvfb"
+node bench/startup.mjs --bin build/quorble-desktop "$@"

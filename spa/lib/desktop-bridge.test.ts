@@ -1,0 +1,58 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { getHostBridge, isDesktopHost, type QuorbleBridge } from './desktop-bridge';
+
+const bridge = { app: { getVersion: async () => '1.0.0' } } as unknown as QuorbleBridge;
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+});
+
+describe('host detection', () => {
+  it('no window at all: not the host, no bridge', () => {
+    expect(typeof window).toBe('undefined');
+    expect(isDesktopHost()).toBe(false);
+    expect(getHostBridge()).toBeUndefined();
+  });
+
+  it.each([
+    ['a plain page', {}, false, undefined],
+    ['a bridge without the marker', { __QUORBLE__: bridge }, false, undefined],
+    ['the marker whose value is undefined', { __QUORBLE_INTERNALS__: undefined }, true, undefined],
+    ['the marker whose value is false', { __QUORBLE_INTERNALS__: false }, true, undefined],
+    ['marker and bridge', { __QUORBLE_INTERNALS__: {}, __QUORBLE__: bridge }, true, bridge],
+    ['marker and a bridge that is no object', { __QUORBLE_INTERNALS__: {}, __QUORBLE__: 'x' }, true, undefined],
+  ])('%s', (_, win, desktop, expected) => {
+    vi.stubGlobal('window', win);
+    expect(isDesktopHost()).toBe(desktop);
+    expect(getHostBridge()).toBe(expected);
+  });
+
+  it('a window that throws on inspection is not the host, and nothing throws', () => {
+    const hostile = new Proxy(
+      {},
+      {
+        has() {
+          throw new Error('denied');
+        },
+        get() {
+          throw new Error('denied');
+        },
+      },
+    );
+    vi.stubGlobal('window', hostile);
+    expect(isDesktopHost()).toBe(false);
+    expect(getHostBridge()).toBeUndefined();
+  });
+
+  it('a bridge getter that throws yields no bridge', () => {
+    const win = { __QUORBLE_INTERNALS__: {} };
+    Object.defineProperty(win, '__QUORBLE__', {
+      get() {
+        throw new Error('gone');
+      },
+    });
+    vi.stubGlobal('window', win);
+    expect(isDesktopHost()).toBe(true);
+    expect(getHostBridge()).toBeUndefined();
+  });
+});

@@ -1,0 +1,21 @@
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import { RouterProvider } from 'react-router-dom';
+import { createAppRouter } from './router/app-router';
+import { resolveAddress } from './router/route-files';
+import './styles.css';
+
+// The host may open the page as "/index.html", "/chat/index.html" or "/(main)/chat/index";
+// rewrite that to the address the router knows before the router reads the location.
+const { pathname, search, hash } = window.location;
+const address = resolveAddress(pathname);
+if (address !== pathname) window.history.replaceState(window.history.state, '', address + search + hash);
+
+const container = document.getElementById('root');
+if (!container) throw new Error('index.html has no #root element');
+
+createRoot(container).render(
+  <StrictMode>
+    <RouterProvider router={createAppRouter()} />
+  </StrictMode>,
+);

@@ -1,0 +1,3 @@
+import { MainLayout } from '../../screens/MainLayout';
+
+export default MainLayout;

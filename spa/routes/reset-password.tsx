@@ -1,0 +1,5 @@
+import { PlaceholderScreen } from '../screens/PlaceholderScreen';
+
+export default function ResetPasswordRoute() {
+  return <PlaceholderScreen name="Reset password" />;
+}
