@@ -1,0 +1,103 @@
+#include <glib.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app_config.h"
+#include "lib/paths.h"
+#include "shell/gtk/image_data.h"
+#include "shell/gtk/main_loop.h"
+#include "shell/gtk/notifications.h"
+#include "shell/gtk/shell_operations.h"
+#include "shell/gtk/tray.h"
+
+namespace quorble::shell::gtk {
+
+namespace {
+
+constexpr char const* SelfExecutable = "/proc/self/exe";
+constexpr char const* PermissionGranted = "granted";
+
+Result<json> exit_with(MainLoop& loop, json const& args) {
+  auto code = optional_integer_arg("process.exit", args, "code");
+  if (!code) return code.error();
+  long long const value = code.value().value_or(0);
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    return fail("process.exit: code is out of range");
+  }
+  loop.request_exit(static_cast<int>(value));
+  return json(nullptr);
+}
+
+// Started through /proc/self/exe, not argv[0], which may be relative to a
+// directory we are no longer in or a bare name looked up in PATH.
+Result<json> restart(MainLoop& loop) {
+  auto const arguments = platform::command_line();
+  std::vector<char*> argv{const_cast<char*>(SelfExecutable)};
+  for (auto const& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  GError* raw = nullptr;
+  bool const spawned = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_FILE_AND_ARGV_ZERO, nullptr, nullptr,
+                                     nullptr, &raw) != FALSE;
+  GErrorPtr const error(raw);
+  if (!spawned) return fail(std::string("process.restart: ") + error->message);
+  loop.request_exit(0);
+  return json(nullptr);
+}
+
+Result<json> notify(Notifications& notifications, std::string_view operation, json const& args) {
+  auto title = string_arg(operation, args, "title");
+  if (!title) return title.error();
+  auto body = optional_string_arg(operation, args, "body");
+  if (!body) return body.error();
+  if (auto shown = notifications.show(title.value(), body.value()); !shown) return shown.error();
+  return json(nullptr);
+}
+
+Result<json> tray_by_id(json const& args) {
+  auto id = string_arg("tray.get_by_id", args, "id");
+  if (!id) return id.error();
+  return id.value() == config::TrayIconId ? json(id.value()) : json(nullptr);
+}
+
+Result<json> set_tray_icon(Tray& tray, json const& args) {
+  auto id = string_arg("tray.set_icon", args, "id");
+  if (!id) return id.error();
+  if (id.value() != config::TrayIconId) return fail("tray.set_icon: no tray icon " + id.value());
+  std::optional<std::vector<std::uint8_t>> png;
+  if (auto const found = args.find("png"); found != args.end() && !found->is_null()) {
+    if (!found->is_string()) return fail("tray.set_icon: png must be a Base64 string or null");
+    auto decoded = decode_base64(found->get_ref<std::string const&>());
+    if (!decoded) return fail("tray.set_icon: " + decoded.error().message);
+    png = std::move(decoded).value();
+  }
+  if (auto set = tray.set_icon(png); !set) return fail("tray.set_icon: " + set.error().message);
+  return json(nullptr);
+}
+
+}  // namespace
+
+void add_host_operations(OperationRegistrar& registrar, MainLoop& loop, Tray& tray, Notifications& notifications) {
+  auto const constant = [](json value) {
+    return [value](json const&) -> Result<json> { return value; };
+  };
+  registrar.add("app.version", constant(std::string(config::Version)));
+  registrar.add("app.name", constant(std::string(config::ProductName)));
+  registrar.add("app.identifier", constant(std::string(config::Identifier)));
+
+  registrar.add("process.exit", [&loop](json const& args) { return exit_with(loop, args); });
+  registrar.add("process.restart", [&loop](json const&) { return restart(loop); });
+
+  // Linux has no per-application notification permission to ask for.
+  registrar.add("notification.is_permission_granted", constant(true));
+  registrar.add("notification.request_permission", constant(PermissionGranted));
+  for (char const* name : {"notification.notify", "notification.show"}) {
+    registrar.add(name, [&notifications, name](json const& args) { return notify(notifications, name, args); });
+  }
+
+  registrar.add("tray.get_by_id", [](json const& args) { return tray_by_id(args); });
+  registrar.add("tray.set_icon", [&tray](json const& args) { return set_tray_icon(tray, args); });
+}
+
+}  // namespace quorble::shell::gtk

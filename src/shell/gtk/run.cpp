@@ -1,0 +1,92 @@
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app_config.h"
+#include "lib/shell.h"
+#include "shell/gtk/app_scheme.h"
+#include "shell/gtk/automation.h"
+#include "shell/gtk/bridge.h"
+#include "shell/gtk/main_loop.h"
+#include "shell/gtk/notifications.h"
+#include "shell/gtk/runtime_dir.h"
+#include "shell/gtk/shell_operations.h"
+#include "shell/gtk/tray.h"
+#include "shell/gtk/web_context.h"
+#include "shell/gtk/web_view.h"
+#include "shell/gtk/window.h"
+
+namespace quorble::shell {
+
+namespace {
+
+constexpr int QuitExitCode = 0;
+constexpr int AutomationEndedExitCode = 0;
+
+std::string missing_display_reason() {
+  char const* display = std::getenv("DISPLAY");
+  char const* wayland = std::getenv("WAYLAND_DISPLAY");
+  bool const unset = (display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0');
+  if (unset) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  char const* name = gdk_get_display_arg_name();
+  return std::string("cannot open display ") + (name != nullptr ? name : display != nullptr ? display : wayland);
+}
+
+// Tasks posted once the shell is gone have nowhere to go; running them on
+// the posting thread instead would touch GTK from a worker.
+void drop_task(std::function<void()>) {}
+
+}  // namespace
+
+int run(App& app, Context const& context) {
+  g_set_prgname(std::string(config::PackageName).c_str());
+  g_set_application_name(std::string(config::ProductName).c_str());
+  if (gtk_init_check(nullptr, nullptr) == FALSE) {
+    std::fprintf(stderr, "%s needs a graphical display: %s\n", std::string(config::ProductName).c_str(),
+                 missing_display_reason().c_str());
+    return NoDisplayExitCode;
+  }
+
+  gtk::MainLoop loop;
+  app.set_main_poster(gtk::MainLoop::post);
+
+  gtk::MainWindow window(context.window_icon, app.logger,
+                         [&app](gtk::WindowGeometry const& geometry) { app.emit("window-resized", to_json(geometry)); });
+
+  auto const web_context = gtk::make_web_context(app.dirs.data, context.assets, context.automation);
+  auto const content = gtk::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  gtk::Bridge bridge(app, content.get());
+  gtk::WebView view(web_context.get(), content.get(), context.automation);
+  bridge.attach(view.get());
+  app.set_event_sink([&bridge](std::string_view event, json const& payload) { bridge.deliver(event, payload); });
+  gtk_container_add(GTK_CONTAINER(window.get()), GTK_WIDGET(view.get()));
+
+  std::optional<gtk::Automation> automation;
+  if (context.automation) {
+    automation.emplace(web_context.get(), view.get(), [&loop] { loop.request_exit(AutomationEndedExitCode); });
+  }
+
+  gtk::RuntimeDir const runtime_files;
+  gtk::Tray tray(runtime_files, context.window_icon, app.logger,
+                 {.open = [&window] { window.show(); }, .quit = [&loop] { loop.request_exit(QuitExitCode); }});
+  gtk::Notifications notifications;
+
+  gtk::OperationRegistrar operations(app.shell_operations);
+  gtk::add_window_operations(operations, window, view);
+  gtk::add_host_operations(operations, loop, tray, notifications);
+
+  webkit_web_view_load_uri(view.get(), gtk::AppStartUri);
+  gtk_widget_show_all(GTK_WIDGET(window.get()));
+  app.logger.info(log::TargetLib, "Quorble desktop started (version " + std::string(config::Version) + ")");
+
+  int const code = loop.run();
+
+  app.set_event_sink(nullptr);
+  app.set_main_poster(drop_task);
+  return code;
+}
+
+}  // namespace quorble::shell

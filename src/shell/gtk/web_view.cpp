@@ -1,0 +1,47 @@
+#include "shell/gtk/web_view.h"
+
+#include <cmath>
+#include <utility>
+
+namespace quorble::shell::gtk {
+
+namespace {
+
+GObjectPtr<WebKitSettings> make_settings() {
+  auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+  // Software rendering roughly halves the web process's memory; the client
+  // has no content that needs the GPU.
+  webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  return settings;
+}
+
+}  // namespace
+
+WebView::WebView(WebKitWebContext* context, WebKitUserContentManager* content, bool controlled_by_automation) {
+  auto const settings = make_settings();
+  view_ = GObjectPtr<GtkWidget>::ref_sink(GTK_WIDGET(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings", settings.get(),
+      "is-controlled-by-automation", controlled_by_automation ? TRUE : FALSE, nullptr)));
+  g_signal_connect(view_.get(), "button-press-event", G_CALLBACK(on_press), this);
+  g_signal_connect(view_.get(), "button-release-event", G_CALLBACK(on_release), this);
+}
+
+WebView::~WebView() { g_signal_handlers_disconnect_by_data(view_.get(), this); }
+
+std::optional<ButtonPress> WebView::take_press() { return std::exchange(press_, std::nullopt); }
+
+gboolean WebView::on_press(GtkWidget*, GdkEventButton* event, gpointer self) {
+  if (event->type == GDK_BUTTON_PRESS) {
+    static_cast<WebView*>(self)->press_ =
+        ButtonPress{static_cast<int>(event->button), static_cast<int>(std::lround(event->x_root)),
+                    static_cast<int>(std::lround(event->y_root)), event->time};
+  }
+  return FALSE;  // the page still gets its mousedown
+}
+
+gboolean WebView::on_release(GtkWidget*, GdkEventButton*, gpointer self) {
+  static_cast<WebView*>(self)->press_.reset();
+  return FALSE;
+}
+
+}  // namespace quorble::shell::gtk

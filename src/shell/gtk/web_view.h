@@ -1,0 +1,40 @@
+#pragma once
+// The main web view, and the mouse press the page's start_dragging refers to.
+
+#include <webkit2/webkit2.h>
+
+#include <optional>
+
+#include "shell/gtk/gobject_ptr.h"
+
+namespace quorble::shell::gtk {
+
+struct ButtonPress {
+  int button = 0;
+  int root_x = 0;
+  int root_y = 0;
+  guint32 time = 0;
+};
+
+class WebView {
+ public:
+  WebView(WebKitWebContext* context, WebKitUserContentManager* content, bool controlled_by_automation);
+  ~WebView();
+  WebView(WebView const&) = delete;
+  WebView& operator=(WebView const&) = delete;
+
+  [[nodiscard]] WebKitWebView* get() const { return WEBKIT_WEB_VIEW(view_.get()); }
+
+  // The press still held down, if any; taking it means a drag consumed it
+  // (the window manager gets the release, so the view never sees it).
+  std::optional<ButtonPress> take_press();
+
+ private:
+  static gboolean on_press(GtkWidget* widget, GdkEventButton* event, gpointer self);
+  static gboolean on_release(GtkWidget* widget, GdkEventButton* event, gpointer self);
+
+  GObjectPtr<GtkWidget> view_;
+  std::optional<ButtonPress> press_;
+};
+
+}  // namespace quorble::shell::gtk
