@@ -38,6 +38,9 @@ class App {
 
   log::Logger& logger;
   AppDirs const dirs;
+  // Where companion programs such as llama-server are looked up: beside the
+  // executable in the program, anywhere a test puts its own.
+  std::filesystem::path sidecar_dir = platform::executable_dir();
   TaskPool workers{"worker", MaxWorkerThreads};
   TaskPool blocking{"blocking", MaxBlockingThreads};
   llm::LlmState llm;
