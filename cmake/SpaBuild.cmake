@@ -4,9 +4,10 @@ set(QUORBLE_SPA_DIST "${QUORBLE_SPA_DIR}/dist")
 file(GLOB_RECURSE QUORBLE_SPA_SOURCES CONFIGURE_DEPENDS
   "${QUORBLE_SPA_DIR}/routes/*" "${QUORBLE_SPA_DIR}/screens/*" "${QUORBLE_SPA_DIR}/lib/*"
   "${QUORBLE_SPA_DIR}/router/*" "${QUORBLE_SPA_DIR}/model/*" "${QUORBLE_SPA_DIR}/api/*"
-  "${QUORBLE_SPA_DIR}/assets/*" "${QUORBLE_SPA_DIR}/public/*" "${QUORBLE_SPA_DIR}/src/*")
+  "${QUORBLE_SPA_DIR}/assets/*" "${QUORBLE_SPA_DIR}/public/*" "${QUORBLE_SPA_DIR}/src/*"
+  "${QUORBLE_SPA_DIR}/locales/*")
 list(APPEND QUORBLE_SPA_SOURCES "${QUORBLE_SPA_DIR}/index.html" "${QUORBLE_SPA_DIR}/package.json"
-  "${QUORBLE_SPA_DIR}/vite.config.ts")
+  "${QUORBLE_SPA_DIR}/vite.config.ts" "${QUORBLE_SPA_DIR}/main.tsx" "${QUORBLE_SPA_DIR}/styles.css")
 find_program(NPM_EXECUTABLE npm REQUIRED)
 add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/spa-build.stamp"
   COMMAND ${NPM_EXECUTABLE} run build --silent

@@ -6,8 +6,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
 
-port=${QUORBLE_SERVICE_PORT:-8787}
-node tools/stand-in-service/server.mjs --port "$port" --client spa/dist &
+export QUORBLE_STANDIN_PORT=${QUORBLE_STANDIN_PORT:-8787}
+port=$QUORBLE_STANDIN_PORT
+npm --prefix tools/stand-in-service start --silent -- --client spa/dist &
 service=$!
 trap 'kill $service 2>/dev/null || true' EXIT
 

@@ -3,6 +3,8 @@ import { createRoot } from 'react-dom/client';
 import { RouterProvider } from 'react-router-dom';
 import { createAppRouter } from './router/app-router';
 import { resolveAddress } from './router/route-files';
+// Registers the translation instance before any screen asks for a text.
+import './lib/i18n';
 import './styles.css';
 
 // The host may open the page as "/index.html", "/chat/index.html" or "/(main)/chat/index";

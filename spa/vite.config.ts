@@ -9,6 +9,8 @@ export default defineConfig({
   build: {
     outDir: 'dist',
     emptyOutDir: true,
+    // dist/.vite/manifest.json: the chunk graph, read by bench/web-bundle.mjs.
+    manifest: true,
     rolldownOptions: {
       output: {
         // Names stay Vite's ("assets/index-<hash>.js"); the hash is hex and route chunk names lose
@@ -29,5 +31,6 @@ export default defineConfig({
   test: {
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**'],
+    setupFiles: ['./test/setup.ts'],
   },
 });

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { getHostBridge, isDesktopHost, type QuorbleBridge } from './desktop-bridge';
+import { getDesktopTotalRamGb, getHostBridge, isDesktopHost, isLocalLlmSupported, type QuorbleBridge } from './desktop-bridge';
 
 const bridge = { app: { getVersion: async () => '1.0.0' } } as unknown as QuorbleBridge;
 
@@ -54,5 +54,45 @@ describe('host detection', () => {
     vi.stubGlobal('window', win);
     expect(isDesktopHost()).toBe(true);
     expect(getHostBridge()).toBeUndefined();
+  });
+});
+
+describe('getDesktopTotalRamGb', () => {
+  function hostAnswering(answer: () => Promise<unknown>) {
+    const invoke = vi.fn(answer);
+    vi.stubGlobal('window', { __QUORBLE_INTERNALS__: {}, __QUORBLE__: { invoke } });
+    return invoke;
+  }
+
+  it.each([
+    ['one byte under 16 GiB', 17179869183, 15],
+    ['exactly 8 GiB', 8 * 1024 ** 3, 8],
+    ['zero', 0, null],
+    ['negative', -1, null],
+    ['no result', undefined, null],
+    ['not a number', '17179869184', null],
+  ])('%s → %s', async (_, bytes, expected) => {
+    const invoke = hostAnswering(async () => bytes);
+    expect(await getDesktopTotalRamGb()).toBe(expected);
+    expect(invoke).toHaveBeenCalledWith('system_total_ram');
+  });
+
+  it('a failing command yields null', async () => {
+    hostAnswering(() => Promise.reject('system_total_ram: unavailable'));
+    expect(await getDesktopTotalRamGb()).toBeNull();
+  });
+
+  it('a bridge without the marker is a browser: null without sending anything', async () => {
+    const invoke = vi.fn(async () => 17179869184);
+    vi.stubGlobal('window', { __QUORBLE__: { invoke } });
+    expect(isLocalLlmSupported()).toBe(false);
+    expect(await getDesktopTotalRamGb()).toBeNull();
+    expect(invoke).not.toHaveBeenCalled();
+  });
+
+  it('the host without a command-call function yields null', async () => {
+    vi.stubGlobal('window', { __QUORBLE_INTERNALS__: {}, __QUORBLE__: {} });
+    expect(isLocalLlmSupported()).toBe(true);
+    expect(await getDesktopTotalRamGb()).toBeNull();
   });
 });

@@ -96,3 +96,26 @@ export function getHostBridge(): QuorbleBridge | undefined {
     return undefined;
   }
 }
+
+/** Whether local models can run here at all; every local-model feature keys off this. */
+export function isLocalLlmSupported(): boolean {
+  return isDesktopHost();
+}
+
+const BYTES_PER_GIB = 1024 ** 3;
+
+/**
+ * The machine's physical memory in whole GiB (15.9 GiB reports 15), or null when it cannot be known:
+ * outside the host, or when the host's answer is missing, zero, negative or a failure.
+ */
+export async function getDesktopTotalRamGb(): Promise<number | null> {
+  const bridge = getHostBridge();
+  if (typeof bridge?.invoke !== 'function') return null;
+  try {
+    const bytes = await bridge.invoke<unknown>('system_total_ram');
+    if (typeof bytes !== 'number' || !Number.isFinite(bytes) || bytes <= 0) return null;
+    return Math.floor(bytes / BYTES_PER_GIB);
+  } catch {
+    return null;
+  }
+}

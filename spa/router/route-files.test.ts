@@ -6,7 +6,8 @@ describe('routePath', () => {
     ['index', '/'],
     ['login', '/login'],
     ['oauth/callback', '/oauth/callback'],
-    ['(main)/(tabs)/index', '/'],
+    // the start screen keeps "/"; the signed-in home has its own address
+    ['(main)/(tabs)/index', '/home'],
     ['(main)/(tabs)/assistants', '/assistants'],
     ['(main)/chat/index', '/chat'],
     ['local-chat/[modelId]', '/local-chat/:modelId'],
@@ -91,14 +92,14 @@ describe('buildRouteTree', () => {
     expect(outline(tree)).toEqual([
       '_layout /',
       '  folder/[id]/wiki folder/:id/wiki',
-      // pages before nested layouts: "index" claims "/" ahead of "(main)/(tabs)/index"
+      // pages before nested layouts
       '  index (index)',
       '  (main)/_layout (pathless)',
       '    (main)/folder/[id] folder/:id',
       '    (main)/profile/index profile',
       '    (main)/(tabs)/_layout (pathless)',
       '      (main)/(tabs)/assistants assistants',
-      '      (main)/(tabs)/index (index)',
+      '      (main)/(tabs)/index home',
       '  +not-found *',
     ]);
   });

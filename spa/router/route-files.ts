@@ -64,8 +64,22 @@ function dirSegments(key: string): string[] {
   return key.split('/').slice(0, -1);
 }
 
+/**
+ * Route files whose address is not their file name. The start screen ("index") and the tabs' home
+ * ("(main)/(tabs)/index") would both be "/": the start screen keeps "/" and decides where to go,
+ * and the home, the chat list, lives at "/home".
+ */
+const ADDRESS_OVERRIDES: Readonly<Record<string, readonly string[]>> = {
+  '(main)/(tabs)/index': ['home'],
+};
+
+/** The signed-in home (the chat list). */
+export const HOME_PATH = '/home';
+
 /** Address segments of a route file (or, for a layout, of its directory). */
 function addressSegmentsOf(key: string): string[] {
+  const override = ADDRESS_OVERRIDES[key];
+  if (override) return [...override];
   const kind = routeKindOf(key);
   const segments = kind === 'layout' ? dirSegments(key) : key.split('/');
   const out: string[] = [];
@@ -81,7 +95,7 @@ function addressSegmentsOf(key: string): string[] {
 
 /**
  * The router path of a route file: "local-chat/[modelId]" → "/local-chat/:modelId",
- * "(main)/(tabs)/index" → "/", "+not-found" → "*". Layouts are no address: null.
+ * "(main)/chat/index" → "/chat", "+not-found" → "*". Layouts are no address: null.
  */
 export function routePath(key: string): string | null {
   if (routeKindOf(key) === 'layout') return null;
@@ -116,8 +130,7 @@ function parentDir(dir: string): string | null {
 const KIND_ORDER: Record<RouteFileKind, number> = { page: 0, layout: 1, 'not-found': 2 };
 
 // The router breaks a tie between equally specific paths by order, so pages sit before nested
-// layouts: when two files claim one address ("index" and "(main)/(tabs)/index" both are "/"),
-// the file with fewer layouts above it wins.
+// layouts: when two files claim one address, the file with fewer layouts above it wins.
 function byKindThenKey(a: RouteNode, b: RouteNode): number {
   return KIND_ORDER[a.kind] - KIND_ORDER[b.kind] || (a.key < b.key ? -1 : a.key > b.key ? 1 : 0);
 }

@@ -12,6 +12,7 @@ function matchedIds(address: string) {
 describe('route table of the client', () => {
   it.each([
     ['/', ['_layout', 'index']],
+    ['/home', ['_layout', '(main)/_layout', '(main)/(tabs)/_layout', '(main)/(tabs)/index']],
     ['/login', ['_layout', 'login']],
     ['/assistants', ['_layout', '(main)/_layout', '(main)/(tabs)/_layout', '(main)/(tabs)/assistants']],
     ['/chat', ['_layout', '(main)/_layout', '(main)/chat/index']],

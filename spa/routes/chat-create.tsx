@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../screens/PlaceholderScreen';
 
 export default function ChatCreateRoute() {
-  return <PlaceholderScreen name="New chat" />;
+  return <PlaceholderScreen title="screens.chat_create" />;
 }

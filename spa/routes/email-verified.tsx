@@ -1,5 +1,3 @@
-import { PlaceholderScreen } from '../screens/PlaceholderScreen';
+import { EmailVerifiedScreen } from '../screens/auth/EmailVerifiedScreen';
 
-export default function EmailVerifiedRoute() {
-  return <PlaceholderScreen name="Email verified" />;
-}
+export default EmailVerifiedScreen;

@@ -1,5 +1,3 @@
-import { PlaceholderScreen } from '../screens/PlaceholderScreen';
+import { ForgotPasswordScreen } from '../screens/auth/ForgotPasswordScreen';
 
-export default function ForgotPasswordRoute() {
-  return <PlaceholderScreen name="Forgot password" />;
-}
+export default ForgotPasswordScreen;

@@ -1,5 +1,3 @@
-import { PlaceholderScreen } from '../screens/PlaceholderScreen';
+import { LoginScreen } from '../screens/auth/LoginScreen';
 
-export default function LoginRoute() {
-  return <PlaceholderScreen name="Sign in" />;
-}
+export default LoginScreen;

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../screens/PlaceholderScreen';
 
 export default function ModalRoute() {
-  return <PlaceholderScreen name="Modal" />;
+  return <PlaceholderScreen title="system.modal" />;
 }

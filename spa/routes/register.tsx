@@ -1,5 +1,3 @@
-import { PlaceholderScreen } from '../screens/PlaceholderScreen';
+import { RegisterScreen } from '../screens/auth/RegisterScreen';
 
-export default function RegisterRoute() {
-  return <PlaceholderScreen name="Create account" />;
-}
+export default RegisterScreen;

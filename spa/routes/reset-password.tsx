@@ -1,5 +1,3 @@
-import { PlaceholderScreen } from '../screens/PlaceholderScreen';
+import { ResetPasswordScreen } from '../screens/auth/ResetPasswordScreen';
 
-export default function ResetPasswordRoute() {
-  return <PlaceholderScreen name="Reset password" />;
-}
+export default ResetPasswordScreen;

@@ -1,5 +1,3 @@
-import { PlaceholderScreen } from '../screens/PlaceholderScreen';
+import { VerifyEmailScreen } from '../screens/auth/VerifyEmailScreen';
 
-export default function VerifyEmailRoute() {
-  return <PlaceholderScreen name="Verify email" />;
-}
+export default VerifyEmailScreen;

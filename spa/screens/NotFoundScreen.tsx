@@ -1,14 +1,18 @@
-import { Link, useLocation } from 'react-router-dom';
+import { useTranslation } from 'react-i18next';
+import { Link, Navigate, useLocation } from 'react-router-dom';
+import { resolveAddress } from '../router/route-files';
 
 export function NotFoundScreen() {
-  const { pathname } = useLocation();
+  const { t } = useTranslation();
+  const { pathname, search, hash } = useLocation();
+  // Links may name a screen by its file ("/(tabs)", "/chat/index"); send them to its address.
+  const address = resolveAddress(pathname);
+  if (address !== pathname) return <Navigate replace to={address + search + hash} />;
   return (
     <section className="placeholder" data-testid="not-found-screen">
-      <h1>Page not found</h1>
-      <p>
-        Nothing lives at <code>{pathname}</code>.
-      </p>
-      <Link to="/">Back to the start</Link>
+      <h1>{t('shell.page_not_found')}</h1>
+      <p>{t('shell.nothing_at_address', { path: pathname })}</p>
+      <Link to="/">{t('shell.back_to_start')}</Link>
     </section>
   );
 }

@@ -1,21 +1,14 @@
-import { useParams } from 'react-router-dom';
+import { useTranslation } from 'react-i18next';
+import type { ScreenTitleKey } from './shell/navigation';
 
-/** Stands in for a screen that is not built yet; shows which route was reached and its parameters. */
-export function PlaceholderScreen({ name }: { name: string }) {
-  const params = Object.entries(useParams());
+/** A screen that is not built yet: its title and a plain notice, nothing else. */
+export function PlaceholderScreen({ title, name }: { title?: ScreenTitleKey | 'system.modal'; name?: string }) {
+  const { t } = useTranslation();
+  const heading = title ? t(title) : (name ?? '');
   return (
-    <section className="placeholder" data-testid="placeholder-screen" data-route={name}>
-      <h1>{name}</h1>
-      {params.length > 0 && (
-        <dl className="placeholder__params">
-          {params.map(([key, value]) => (
-            <div key={key}>
-              <dt>{key}</dt>
-              <dd>{value}</dd>
-            </div>
-          ))}
-        </dl>
-      )}
+    <section className="placeholder" data-testid="placeholder-screen">
+      <h1>{heading}</h1>
+      <p className="placeholder__notice">{t('shell.screen_not_available')}</p>
     </section>
   );
 }

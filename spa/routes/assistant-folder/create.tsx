@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../screens/PlaceholderScreen';
 
 export default function AssistantFolderCreateRoute() {
-  return <PlaceholderScreen name="New assistant folder" />;
+  return <PlaceholderScreen title="screens.assistant_folder_create" />;
 }

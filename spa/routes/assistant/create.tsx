@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../screens/PlaceholderScreen';
 
 export default function AssistantCreateRoute() {
-  return <PlaceholderScreen name="New assistant" />;
+  return <PlaceholderScreen title="screens.assistant_create" />;
 }

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../screens/PlaceholderScreen';
 
 export default function AssistantMarketplaceRoute() {
-  return <PlaceholderScreen name="Assistant marketplace" />;
+  return <PlaceholderScreen title="screens.marketplace" />;
 }

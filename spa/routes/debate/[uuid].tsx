@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../screens/PlaceholderScreen';
 
 export default function DebateRoute() {
-  return <PlaceholderScreen name="Debate" />;
+  return <PlaceholderScreen title="screens.debate_view" />;
 }

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../screens/PlaceholderScreen';
 
 export default function DebatesRoute() {
-  return <PlaceholderScreen name="Debates" />;
+  return <PlaceholderScreen title="screens.debate" />;
 }

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../screens/PlaceholderScreen';
 
 export default function FileRoute() {
-  return <PlaceholderScreen name="File" />;
+  return <PlaceholderScreen title="screens.file" />;
 }

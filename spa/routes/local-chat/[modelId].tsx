@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../screens/PlaceholderScreen';
 
 export default function LocalChatRoute() {
-  return <PlaceholderScreen name="Local chat" />;
+  return <PlaceholderScreen title="screens.local_chat" />;
 }

@@ -1,5 +1,3 @@
-import { PlaceholderScreen } from '../../screens/PlaceholderScreen';
+import { OAuthCallbackScreen } from '../../screens/auth/OAuthCallbackScreen';
 
-export default function OAuthCallbackRoute() {
-  return <PlaceholderScreen name="Signing in" />;
-}
+export default OAuthCallbackScreen;

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../screens/PlaceholderScreen';
 
 export default function PresentationRoute() {
-  return <PlaceholderScreen name="Presentation" />;
+  return <PlaceholderScreen title="screens.presentation" />;
 }

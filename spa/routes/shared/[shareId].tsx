@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../screens/PlaceholderScreen';
 
 export default function SharedRoute() {
-  return <PlaceholderScreen name="Shared conversation" />;
+  return <PlaceholderScreen title="screens.shared_chat" />;
 }

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function ArchiveTabRoute() {
-  return <PlaceholderScreen name="Archive" />;
+  return <PlaceholderScreen title="screens.archive" />;
 }

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function AssistantGroupsTabRoute() {
-  return <PlaceholderScreen name="Assistant groups" />;
+  return <PlaceholderScreen title="screens.assistant_groups" />;
 }

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function AssistantsTabRoute() {
-  return <PlaceholderScreen name="Assistants" />;
+  return <PlaceholderScreen title="screens.assistants" />;
 }

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function ContactsTabRoute() {
-  return <PlaceholderScreen name="Contacts" />;
+  return <PlaceholderScreen title="screens.contacts" />;
 }

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function FilesTabRoute() {
-  return <PlaceholderScreen name="Files" />;
+  return <PlaceholderScreen title="screens.files" />;
 }

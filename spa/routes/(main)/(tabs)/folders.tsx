@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function FoldersTabRoute() {
-  return <PlaceholderScreen name="Folders" />;
+  return <PlaceholderScreen title="screens.folders" />;
 }

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function ChatsTabRoute() {
-  return <PlaceholderScreen name="Chats" />;
+  return <PlaceholderScreen title="screens.chats" />;
 }

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function AssistantFolderRoute() {
-  return <PlaceholderScreen name="Assistant folder" />;
+  return <PlaceholderScreen title="screens.assistant_folder" />;
 }

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function CallRoute() {
-  return <PlaceholderScreen name="Call" />;
+  return <PlaceholderScreen title="screens.call" />;
 }

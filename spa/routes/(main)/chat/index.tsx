@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function ChatRoute() {
-  return <PlaceholderScreen name="Chat" />;
+  return <PlaceholderScreen title="screens.chat" />;
 }

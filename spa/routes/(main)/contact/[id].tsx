@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function ContactRoute() {
-  return <PlaceholderScreen name="Contact" />;
+  return <PlaceholderScreen title="screens.contact" />;
 }

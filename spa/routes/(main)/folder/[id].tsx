@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function FolderRoute() {
-  return <PlaceholderScreen name="Folder" />;
+  return <PlaceholderScreen title="screens.folder" />;
 }

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function InvitesRoute() {
-  return <PlaceholderScreen name="Invites" />;
+  return <PlaceholderScreen title="screens.invites" />;
 }

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function NotificationsRoute() {
-  return <PlaceholderScreen name="Notifications" />;
+  return <PlaceholderScreen title="screens.notifications" />;
 }

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function NotificationSettingsRoute() {
-  return <PlaceholderScreen name="Notification settings" />;
+  return <PlaceholderScreen title="screens.notification_settings" />;
 }

@@ -1,5 +1,3 @@
-import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
+import { DebugLogsScreen } from '../../../screens/DebugLogsScreen';
 
-export default function DebugLogsRoute() {
-  return <PlaceholderScreen name="Debug logs" />;
-}
+export default DebugLogsScreen;

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function ProfileRoute() {
-  return <PlaceholderScreen name="Profile" />;
+  return <PlaceholderScreen title="screens.profile" />;
 }

@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function LocalModelsRoute() {
-  return <PlaceholderScreen name="Local models" />;
+  return <PlaceholderScreen title="screens.local_models" />;
 }

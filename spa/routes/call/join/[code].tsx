@@ -1,5 +1,3 @@
-import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
+import { CallJoinScreen } from '../../../screens/CallJoinScreen';
 
-export default function CallJoinRoute() {
-  return <PlaceholderScreen name="Join call" />;
-}
+export default CallJoinScreen;

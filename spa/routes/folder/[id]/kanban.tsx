@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function FolderKanbanRoute() {
-  return <PlaceholderScreen name="Folder board" />;
+  return <PlaceholderScreen title="screens.folder_kanban" />;
 }

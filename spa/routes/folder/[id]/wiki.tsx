@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
 
 export default function FolderWikiRoute() {
-  return <PlaceholderScreen name="Folder wiki" />;
+  return <PlaceholderScreen title="screens.folder_wiki" />;
 }

@@ -1,0 +1,69 @@
+import { isAxiosError } from 'axios';
+
+/**
+ * A failed sign-in, registration or recovery request. `message` is already the text to show;
+ * `status` is null when no answer came (network failure, time-out).
+ */
+export class AuthRequestError extends Error {
+  override readonly name = 'AuthRequestError';
+  constructor(
+    message: string,
+    readonly status: number | null,
+    readonly body: Record<string, unknown> = {},
+    /** Seconds to wait before asking again, from a 429 answer; null when none was given. */
+    readonly retryAfter: number | null = null,
+  ) {
+    super(message);
+  }
+}
+
+export function bodyOf(raw: unknown): Record<string, unknown> {
+  if (typeof raw === 'object' && raw !== null && !Array.isArray(raw)) return raw as Record<string, unknown>;
+  if (typeof raw === 'string') {
+    try {
+      return bodyOf(JSON.parse(raw));
+    } catch {
+      return {};
+    }
+  }
+  return {};
+}
+
+export function nonEmptyText(value: unknown): string | undefined {
+  return typeof value === 'string' && value.trim() !== '' ? value : undefined;
+}
+
+/** Validation texts, whether the service sends them as a list or per field. */
+export function joinedErrors(errors: unknown): string | undefined {
+  const list = Array.isArray(errors)
+    ? errors
+    : typeof errors === 'object' && errors !== null
+      ? Object.values(errors).flat()
+      : [];
+  const texts = list.filter((e): e is string => typeof e === 'string' && e.trim() !== '');
+  return texts.length ? texts.join(' ') : undefined;
+}
+
+/** A positive number of seconds, from a number or a numeric header text. */
+export function positiveSeconds(value: unknown): number | null {
+  const n = typeof value === 'string' && value.trim() !== '' ? Number(value) : value;
+  return typeof n === 'number' && Number.isFinite(n) && n > 0 ? Math.ceil(n) : null;
+}
+
+/** Status, body and headers of a failed axios request, or of anything else that was thrown. */
+export function failureOf(error: unknown): { status: number | null; body: Record<string, unknown>; headers: Record<string, unknown> } {
+  if (isAxiosError(error) && error.response) {
+    return {
+      status: error.response.status,
+      body: bodyOf(error.response.data),
+      headers: (error.response.headers ?? {}) as Record<string, unknown>,
+    };
+  }
+  return { status: null, body: {}, headers: {} };
+}
+
+/** The readable text of whatever was thrown, or `fallback`. */
+export function messageOf(error: unknown, fallback: string): string {
+  if (error instanceof Error && nonEmptyText(error.message)) return error.message;
+  return fallback;
+}

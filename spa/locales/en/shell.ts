@@ -1,0 +1,21 @@
+// The frame around the screens: layout, navigation, banners, notices.
+export default {
+  update_available: 'A new version is available.',
+  reload: 'Reload',
+  loading: 'Loading…',
+  screen_not_available: 'This screen is not available yet.',
+  page_not_found: 'Page not found',
+  nothing_at_address: 'Nothing lives at {{path}}.',
+  back_to_start: 'Back to the start',
+  show_sidebar: 'Show sidebar',
+  hide_sidebar: 'Hide sidebar',
+  show_panel: 'Show panel',
+  hide_panel: 'Hide panel',
+  resize_sidebar: 'Resize sidebar',
+  resize_panel: 'Resize panel',
+  panel_empty: 'Nothing to show here yet.',
+  new_chat: 'New chat',
+  navigation: 'Navigation',
+  notices: 'Notifications',
+  dismiss: 'Dismiss',
+};

@@ -1,0 +1,15 @@
+import type { AreaTable } from '../types';
+
+const debug_logs: AreaTable<'debug_logs'> = {
+  title: "डीबग लॉग",
+  entries: "{{count}} प्रविष्टियाँ",
+  empty: "अभी कोई लॉग नहीं",
+  refresh: "रीफ़्रेश करें",
+  clear: "साफ़ करें",
+  export: "निर्यात करें",
+  running_in_host: "Quorble डेस्कटॉप होस्ट में चल रहा है",
+  running_in_browser: "ब्राउज़र में चल रहा है",
+  version: "संस्करण",
+};
+
+export default debug_logs;

@@ -1,0 +1,15 @@
+import type { AreaTable } from '../types';
+
+const debug_logs: AreaTable<'debug_logs'> = {
+  title: "Log Debug",
+  entries: "{{count}} entri",
+  empty: "Belum ada log",
+  refresh: "Muat ulang",
+  clear: "Hapus",
+  export: "Ekspor",
+  running_in_host: "Berjalan di host desktop Quorble",
+  running_in_browser: "Berjalan di browser",
+  version: "Versi",
+};
+
+export default debug_logs;

@@ -1,0 +1,3 @@
+import { ChangePasswordScreen } from '../../../screens/auth/ChangePasswordScreen';
+
+export default ChangePasswordScreen;

@@ -1,0 +1,3 @@
+import { NicknameScreen } from '../../../screens/auth/NicknameScreen';
+
+export default NicknameScreen;

@@ -1,0 +1,3 @@
+import { TwoFactorScreen } from '../../../screens/auth/TwoFactorScreen';
+
+export default TwoFactorScreen;

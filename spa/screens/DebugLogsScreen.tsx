@@ -1,0 +1,66 @@
+import { useEffect } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useStore } from 'zustand';
+import { clearDebugLogs, debugLogStore, exportLogsAsText, loadDebugLogs } from '../lib/debug-log';
+import { HostStatus } from './HostStatus';
+
+const EXPORT_FILE = 'quorble-debug-logs.txt';
+
+/** Hands the text to the system's share sheet where there is one, else saves it as a file. */
+async function exportText(text: string): Promise<void> {
+  const file = new File([text], EXPORT_FILE, { type: 'text/plain' });
+  if (typeof navigator.canShare === 'function' && navigator.canShare({ files: [file] })) {
+    try {
+      await navigator.share({ files: [file], title: EXPORT_FILE });
+      return;
+    } catch (error) {
+      if ((error as { name?: string }).name === 'AbortError') return;
+    }
+  }
+  const url = URL.createObjectURL(file);
+  const link = Object.assign(document.createElement('a'), { href: url, download: EXPORT_FILE });
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(url), 0);
+}
+
+export function DebugLogsScreen() {
+  const { t } = useTranslation();
+  const entries = useStore(debugLogStore, (s) => s.entries);
+  useEffect(() => void loadDebugLogs(), []);
+
+  return (
+    <section className="debug-logs">
+      <h1>{t('debug_logs.title')}</h1>
+      <HostStatus />
+      <div className="debug-logs__actions">
+        <span data-testid="debug-log-count">{t('debug_logs.entries', { count: entries.length })}</span>
+        <button type="button" onClick={() => loadDebugLogs()}>
+          {t('debug_logs.refresh')}
+        </button>
+        <button type="button" onClick={() => clearDebugLogs()}>
+          {t('debug_logs.clear')}
+        </button>
+        <button type="button" disabled={entries.length === 0} onClick={() => void exportText(exportLogsAsText(entries))}>
+          {t('debug_logs.export')}
+        </button>
+      </div>
+      {entries.length === 0 ? (
+        <p className="debug-logs__empty">{t('debug_logs.empty')}</p>
+      ) : (
+        <ol className="debug-logs__list">
+          {[...entries].reverse().map((entry) => (
+            <li key={entry.id} className={`debug-logs__entry debug-logs__entry--${entry.level}`}>
+              <div className="debug-logs__head">
+                <time dateTime={new Date(entry.ts).toISOString()}>{new Date(entry.ts).toLocaleTimeString()}</time>
+                <span className="debug-logs__level">{entry.level.toUpperCase()}</span>
+                <span className="debug-logs__tag">{entry.tag}</span>
+              </div>
+              <p className="debug-logs__message">{entry.message}</p>
+              {entry.data !== undefined && <pre className="debug-logs__data">{entry.data}</pre>}
+            </li>
+          ))}
+        </ol>
+      )}
+    </section>
+  );
+}

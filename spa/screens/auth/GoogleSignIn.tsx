@@ -1,0 +1,17 @@
+import { useTranslation } from 'react-i18next';
+import { isGoogleAuthEnabled } from '../../lib/config';
+import { startGoogleSignIn } from '../../model/session-google';
+
+/** "Or continue with" and the Google control; nothing when the build has no Google client. */
+export function GoogleSignIn() {
+  const { t } = useTranslation();
+  if (!isGoogleAuthEnabled) return null;
+  return (
+    <>
+      <div className="auth__divider">{t('auth.login.or_continue_with')}</div>
+      <button type="button" className="auth__button auth__button--secondary" onClick={() => startGoogleSignIn()}>
+        {t('auth.login.continue_with_google')}
+      </button>
+    </>
+  );
+}

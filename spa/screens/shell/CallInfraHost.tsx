@@ -1,0 +1,47 @@
+import { useEffect } from 'react';
+import { useSession } from '../../model/session';
+import {
+  FOREGROUND_RESYNC,
+  SIGNED_IN_SERVICES,
+  startSignedInServices,
+  type SignedInService,
+} from '../../lib/signed-in-services';
+
+const RESYNC_DEBOUNCE_MS = 1000;
+
+interface CallInfraHostProps {
+  services?: readonly SignedInService[];
+  resync?: ReadonlyArray<() => void>;
+}
+
+/**
+ * The signed-in services' mount point, beside the navigation stack; the incoming-call dialog and
+ * the call bar join it with calls. Nothing here draws yet.
+ */
+export function CallInfraHost({ services = SIGNED_IN_SERVICES, resync = FOREGROUND_RESYNC }: CallInfraHostProps) {
+  const signedIn = useSession((s) => s.user !== null);
+
+  useEffect(() => {
+    if (!signedIn) return;
+    return startSignedInServices(services);
+  }, [signedIn, services]);
+
+  useEffect(() => {
+    if (!signedIn || resync.length === 0) return;
+    // Restoring a minimised window both shows the document and focuses it: resync once for both.
+    let lastRun = 0;
+    const run = () => {
+      if (document.visibilityState !== 'visible' || Date.now() - lastRun < RESYNC_DEBOUNCE_MS) return;
+      lastRun = Date.now();
+      for (const task of resync) task();
+    };
+    document.addEventListener('visibilitychange', run);
+    window.addEventListener('focus', run);
+    return () => {
+      document.removeEventListener('visibilitychange', run);
+      window.removeEventListener('focus', run);
+    };
+  }, [signedIn, resync]);
+
+  return null;
+}

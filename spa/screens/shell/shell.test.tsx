@@ -1,0 +1,175 @@
+// @vitest-environment happy-dom
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { createMemoryRouter, RouterProvider, useLocation, type RouteObject } from 'react-router-dom';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { WEB_SHELL_PANELS_KEY } from '../../lib/web-shell-panels';
+import { sessionStore, type SessionState } from '../../model/session';
+import { CallJoinScreen } from '../CallJoinScreen';
+import { MainLayout } from '../MainLayout';
+import { NotFoundScreen } from '../NotFoundScreen';
+import { StartScreen } from '../StartScreen';
+import { TabsLayout } from '../TabsLayout';
+import { CallInfraHost } from './CallInfraHost';
+
+function Where() {
+  const { pathname, search } = useLocation();
+  return <p data-testid="where">{pathname + search}</p>;
+}
+
+const routes: RouteObject[] = [
+  { path: '/', element: <StartScreen /> },
+  { path: '/login', element: <Where /> },
+  {
+    element: <MainLayout />,
+    children: [
+      {
+        element: <TabsLayout />,
+        children: [
+          { path: 'home', element: <Where /> },
+          { path: 'assistants', element: <Where /> },
+        ],
+      },
+      { path: 'chat', element: <Where /> },
+    ],
+  },
+  { path: '/call/join/:code', element: <CallJoinScreen /> },
+  { path: '*', element: <NotFoundScreen /> },
+];
+
+const SIGNED_OUT: SessionState = { user: null, isInitialized: true, isLoading: false, error: null };
+const SIGNED_IN = { ...SIGNED_OUT, user: { id: 'u1' } } as unknown as SessionState;
+const STARTING: SessionState = { user: null, isInitialized: false, isLoading: true, error: null };
+
+let root: Root | undefined;
+let container: HTMLElement;
+
+beforeAll(() => {
+  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+  // Stored before the page's panel store first reads it: the single width of older versions.
+  localStorage.setItem(WEB_SHELL_PANELS_KEY, JSON.stringify({ sidePanelWidth: 400 }));
+});
+
+beforeEach(() => {
+  container = document.createElement('div');
+  document.body.append(container);
+});
+
+afterEach(() => {
+  act(() => root?.unmount());
+  root = undefined;
+  container.remove();
+});
+
+function setWindowWidth(width: number) {
+  Object.defineProperty(window, 'innerWidth', { configurable: true, value: width });
+  act(() => void window.dispatchEvent(new Event('resize')));
+}
+
+async function open(address: string, session: SessionState, width = 1280) {
+  act(() => sessionStore.setState(session, true));
+  Object.defineProperty(window, 'innerWidth', { configurable: true, value: width });
+  const router = createMemoryRouter(routes, { initialEntries: [address] });
+  root = createRoot(container);
+  await act(async () => root!.render(<RouterProvider router={router} />));
+  return router;
+}
+
+const where = () => container.querySelector('[data-testid="where"]')?.textContent;
+const text = () => container.textContent;
+
+describe('start and sign-in guards', () => {
+  it('the start screen waits with "Loading…", then sends a signed-out user to sign in', async () => {
+    await open('/', STARTING);
+    expect(text()).toContain('Loading…');
+    await act(async () => sessionStore.setState(SIGNED_OUT, true));
+    expect(where()).toBe('/login');
+  });
+
+  it('a signed-in user goes from the start to the home, which the wide layout turns into the assistants', async () => {
+    const router = await open('/', SIGNED_IN, 500);
+    expect(where()).toBe('/home');
+    expect(container.querySelector('[data-testid="shell-narrow"]')).not.toBeNull();
+    await act(async () => router.navigate('/'));
+    setWindowWidth(1280);
+    expect(where()).toBe('/assistants');
+  });
+
+  it('a call invitation opened while signed out leads to sign-in and back', async () => {
+    await open('/call/join/abc', SIGNED_OUT);
+    expect(where()).toBe('/login?redirect=%2Fcall%2Fjoin%2Fabc');
+  });
+
+  it('other signed-in screens send a signed-out user to sign in without a redirect', async () => {
+    await open('/chat?id=7', SIGNED_OUT);
+    expect(where()).toBe('/login');
+  });
+
+  it('the signed-in area shows a spinner while the session starts, and nothing of the screen', async () => {
+    await open('/chat', STARTING);
+    expect(container.querySelector('[data-testid="loading-view"]')).not.toBeNull();
+    expect(where()).toBeUndefined();
+  });
+
+  it('an address naming a screen by its file is sent to the screen', async () => {
+    await open('/(main)/chat/index?id=3', SIGNED_IN);
+    expect(where()).toBe('/chat?id=3');
+  });
+});
+
+describe('wide and narrow layout', () => {
+  it('{"sidePanelWidth": 400} opens both panels at 400; narrowing below 600 stacks the screens; widening restores the stored widths clamped to the window', async () => {
+    await open('/chat', SIGNED_IN, 1280);
+    const widths = () => [
+      container.querySelector<HTMLElement>('[data-testid="left-panel"]')?.style.width,
+      container.querySelector<HTMLElement>('[data-testid="right-panel"]')?.style.width,
+    ];
+    expect(widths()).toEqual(['400px', '400px']);
+    setWindowWidth(599);
+    expect(container.querySelector('[data-testid="shell-wide"]')).toBeNull();
+    expect(container.querySelector('[data-testid="shell-narrow"]')).not.toBeNull();
+    setWindowWidth(900);
+    expect(widths()).toEqual(['360px', '378px']);
+    setWindowWidth(1600);
+    expect(widths()).toEqual(['400px', '400px']);
+  });
+
+  it('collapsing a panel hides it and is stored', async () => {
+    await open('/chat', SIGNED_IN, 1280);
+    const hide = [...container.querySelectorAll('button')].find((b) => b.textContent === 'Hide sidebar')!;
+    act(() => hide.click());
+    expect(container.querySelector('[data-testid="left-panel"]')).toBeNull();
+    expect(JSON.parse(localStorage.getItem(WEB_SHELL_PANELS_KEY)!)).toMatchObject({ leftCollapsed: true });
+  });
+});
+
+describe('signed-in services', () => {
+  it('start in order when a user appears and stop in reverse order when the user signs out', async () => {
+    const calls: string[] = [];
+    const service = (name: string) => ({
+      name,
+      start: () => {
+        calls.push(`start ${name}`);
+        return () => calls.push(`stop ${name}`);
+      },
+    });
+    const services = [service('notifications'), service('events')];
+    act(() => sessionStore.setState(SIGNED_OUT, true));
+    root = createRoot(container);
+    await act(async () => root!.render(<CallInfraHost services={services} resync={[]} />));
+    expect(calls).toEqual([]);
+    await act(async () => sessionStore.setState(SIGNED_IN, true));
+    await act(async () => sessionStore.setState(SIGNED_OUT, true));
+    expect(calls).toEqual(['start notifications', 'start events', 'stop events', 'stop notifications']);
+  });
+
+  it('resynchronise when the document becomes visible again, once per return', async () => {
+    const resync = vi.fn();
+    act(() => sessionStore.setState(SIGNED_IN, true));
+    root = createRoot(container);
+    await act(async () => root!.render(<CallInfraHost services={[]} resync={[resync]} />));
+    document.dispatchEvent(new Event('visibilitychange'));
+    window.dispatchEvent(new Event('focus'));
+    expect(resync).toHaveBeenCalledTimes(1);
+  });
+});

@@ -1,0 +1,109 @@
+#pragma once
+// The program's self-update, as the window shell offers it to the page:
+//
+//   "updater.check"                 check(), answered with update_record():
+//                                   null, or {version, body, date}
+//   "updater.download_and_install"  download_and_install() on the update the
+//                                   last check found; each DownloadEvent goes
+//                                   to the page as the host event
+//                                   ProgressEvent with event_payload(); null
+//                                   once installed
+//   "process.restart"               relaunch(), then the shell exits
+//
+// check() and download_and_install() block on the network and the disk, so
+// the shell runs them off the main thread. Failure texts are what the page
+// shows. How a release is published is described in docs/updates.md.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/command_args.h"
+#include "lib/result.h"
+#include "update/manifest.h"
+#include "update/relaunch.h"
+#include "update/staged_file.h"
+
+namespace quorble::update {
+
+enum class EventKind { Started, Progress, Finished };
+
+// Started once the package's response has begun, with the length the server
+// stated (if it stated one); Progress for every piece written, with its
+// length; Finished when the whole package is on disk, before it is verified
+// and installed.
+struct DownloadEvent {
+  EventKind kind = EventKind::Started;
+  std::optional<std::uint64_t> content_length;
+  std::uint64_t chunk_length = 0;
+};
+
+using EventSink = std::function<void(DownloadEvent const&)>;
+
+struct Settings {
+  std::string manifest_url;
+  std::string public_key;  // Base64 of a minisign public key file
+  std::string current_version;
+  std::string platform = std::string(current_platform());
+  // The file an update replaces and a relaunch starts.
+  std::filesystem::path executable;
+  // What a relaunch passes, argv[0] included.
+  std::vector<std::string> arguments;
+  StartProcess start_process = start_detached;
+  ReplaceFile replace_file = rename_over;
+};
+
+// The compiled-in update host, path, key and version, and the running
+// executable with the arguments it was started with.
+Settings program_settings();
+
+class Updater {
+ public:
+  explicit Updater(Settings settings);
+  Updater(Updater const&) = delete;
+  Updater& operator=(Updater const&) = delete;
+
+  // Reads the manifest; nothing when its version is not newer than the
+  // running one, or than one already installed and waiting for a relaunch.
+  // An update found is remembered for download_and_install(on_event).
+  Result<std::optional<Update>> check();
+
+  // Downloads the package into a file beside the executable, verifies it
+  // against the public key and puts it in place of the executable. On any
+  // failure the old executable stays as it was and the download is removed.
+  // One installation at a time; a second call meanwhile is refused.
+  Result<Unit> download_and_install(Update const& update, EventSink const& on_event);
+  // The same for the update the last check() found.
+  Result<Unit> download_and_install(EventSink const& on_event);
+
+  // Starts the executable (the new one after an installation) with the
+  // program's arguments. The caller then exits.
+  Result<Unit> relaunch() const;
+
+  [[nodiscard]] Settings const& settings() const { return settings_; }
+
+ private:
+  Result<Unit> install(Update const& update, EventSink const& on_event);
+
+  Settings const settings_;
+  std::mutex mutex_;
+  std::optional<Update> found_;
+  std::optional<std::string> installed_version_;
+  std::atomic<bool> installing_{false};
+};
+
+// The host event that carries download progress to the page.
+inline constexpr std::string_view ProgressEvent = "updater-progress";
+
+// What "updater.check" answers: null, or {version, body, date}.
+json update_record(std::optional<Update> const& update);
+// {kind: "Started", contentLength?} | {kind: "Progress", chunkLength} | {kind: "Finished"}
+json event_payload(DownloadEvent const& event);
+
+}  // namespace quorble::update
