@@ -1,0 +1,89 @@
+#!/usr/bin/env node
+// Time from navigation to the sign-in form being ready for typing (its e-mail field focused), in
+// headless Chromium, median of N cold loads, against an empty Vite page built in the same run and
+// served the same way.
+//   node bench/web-signin.mjs [--runs 10]
+// Needs spa/ and tools/stand-in-service/ installed (scripts/setup.sh).
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { parseArgs } from 'node:util';
+import { launchBrowser } from '../spa/e2e/lib/browser.mjs';
+import { buildClient, viteBuild } from '../spa/e2e/lib/build.mjs';
+import { freePort } from '../spa/e2e/lib/processes.mjs';
+import { startStandIn } from '../spa/e2e/lib/stand-in.mjs';
+
+const { values: opts } = parseArgs({ options: { runs: { type: 'string', default: '10' } } });
+const runs = Number(opts.runs);
+
+function median(values) {
+  const s = [...values].sort((a, b) => a - b);
+  const m = Math.floor(s.length / 2);
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+}
+
+/** The baseline: a Vite page with nothing but one focused input, built by the same Vite. */
+async function buildEmptyPage() {
+  const root = mkdtempSync(join(tmpdir(), 'quorble-bench-empty-'));
+  writeFileSync(join(root, 'index.html'), '<!doctype html><html lang="en"><head><meta charset="UTF-8"><title>empty</title></head><body><script type="module" src="/main.js"></script></body></html>');
+  writeFileSync(join(root, 'main.js'), "const input = document.createElement('input');\ninput.type = 'email';\ndocument.body.append(input);\ninput.focus();\n");
+  const outDir = join(root, 'dist');
+  mkdirSync(outDir);
+  await viteBuild({ root, configFile: false, logLevel: 'error', build: { outDir, emptyOutDir: true } });
+  return { root, outDir };
+}
+
+// Runs in the page before its scripts: notes when an input first takes the focus.
+const READY_PROBE = () => {
+  document.addEventListener('focusin', (event) => {
+    if (window.__inputReadyAt === undefined && event.target instanceof HTMLInputElement) {
+      window.__inputReadyAt = performance.now();
+    }
+  }, true);
+};
+
+async function loadTime(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  try {
+    await context.addInitScript(READY_PROBE);
+    const page = await context.newPage();
+    await page.goto(url, { waitUntil: 'commit' });
+    await page.waitForFunction(() => window.__inputReadyAt !== undefined, undefined, { timeout: 30_000 });
+    return await page.evaluate(() => window.__inputReadyAt);
+  } finally {
+    await context.close();
+  }
+}
+
+const cleanup = [];
+try {
+  const port = await freePort();
+  const clientDir = await buildClient(`http://127.0.0.1:${port}`);
+  cleanup.push(() => rmSync(clientDir, { recursive: true, force: true }));
+  const empty = await buildEmptyPage();
+  cleanup.push(() => rmSync(empty.root, { recursive: true, force: true }));
+
+  const client = await startStandIn({ port, clientDir });
+  cleanup.push(() => client.stop());
+  const baseline = await startStandIn({ clientDir: empty.outDir });
+  cleanup.push(() => baseline.stop());
+  const chromium = await launchBrowser();
+  cleanup.push(() => chromium.close());
+
+  // One warm-up each, so the first measured run does not pay for starting the browser's processes.
+  await loadTime(chromium.browser, `${client.origin}/login`);
+  await loadTime(chromium.browser, `${baseline.origin}/`);
+  const signIn = [];
+  const blank = [];
+  for (let i = 0; i < runs; i++) {
+    signIn.push(await loadTime(chromium.browser, `${client.origin}/login`));
+    blank.push(await loadTime(chromium.browser, `${baseline.origin}/`));
+  }
+  const a = median(signIn);
+  const b = median(blank);
+  console.log(`sign-in form ready: median ${a.toFixed(1)} ms over ${runs} cold loads (${signIn.map((v) => v.toFixed(0)).join(' ')})`);
+  console.log(`empty Vite page ready: median ${b.toFixed(1)} ms (${blank.map((v) => v.toFixed(0)).join(' ')})`);
+  console.log(`ratio: ${(a / b).toFixed(2)}`);
+} finally {
+  for (const step of cleanup.reverse()) await step();
+}
