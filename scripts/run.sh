@@ -8,7 +8,8 @@ scripts/build.sh
 
 export QUORBLE_STANDIN_PORT=${QUORBLE_STANDIN_PORT:-8787}
 port=$QUORBLE_STANDIN_PORT
-npm --prefix tools/stand-in-service start --silent -- --client spa/dist &
+# exec, so that $! is the service itself and the trap below stops it.
+(cd tools/stand-in-service && exec node --import tsx src/main.ts --client ../../spa/dist) &
 service=$!
 trap 'kill $service 2>/dev/null || true' EXIT
 

@@ -14,6 +14,7 @@ build_packages=(
 test_packages=(
   libgtest-dev googletest
   xvfb xauth webkit2gtk-driver openbox x11-utils xdotool wmctrl
+  chromium minisign
 )
 
 packages=("${build_packages[@]}")

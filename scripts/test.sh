@@ -9,8 +9,14 @@ scripts/build.sh
 echo "== host core tests"
 ctest --test-dir build --output-on-failure -j2
 
+echo "== stand-in service tests"
+npm --prefix tools/stand-in-service test --silent
+
 echo "== web client tests"
 (cd spa && npm test --silent)
+
+echo "== web client in a browser, against the stand-in service"
+(cd spa && npm run e2e --silent)
 
 echo "== end-to-end tests"
 QUORBLE_DESKTOP_BIN="$PWD/build/quorble-desktop" node --test --test-concurrency=1 tests/e2e/

@@ -1,0 +1,29 @@
+import { useTranslation } from 'react-i18next';
+import { Link } from 'react-router-dom';
+import { useSession } from '../model/session';
+import { SignOutButton } from './auth/SignOutButton';
+
+/** The signed-in user and the entries to their account settings. */
+export function ProfileScreen() {
+  const { t } = useTranslation();
+  const user = useSession((s) => s.user);
+  const name = user ? user.nickname || [user.first_name, user.last_name].filter(Boolean).join(' ') || user.email : '';
+  return (
+    <section className="profile" data-testid="profile-screen">
+      <h1>{t('screens.profile')}</h1>
+      {user && (
+        <p className="profile__user">
+          <strong>{name}</strong>
+          {name !== user.email && <span className="profile__email"> {user.email}</span>}
+        </p>
+      )}
+      <nav className="profile__menu">
+        <Link to="/profile/change-password">{t('auth.change_password.title')}</Link>
+        <Link to="/profile/two-factor">{t('auth.two_factor.title')}</Link>
+        <Link to="/profile/nickname">{t('auth.nickname.title')}</Link>
+        <Link to="/profile/debug-logs">{t('debug_logs.title')}</Link>
+      </nav>
+      <SignOutButton />
+    </section>
+  );
+}
