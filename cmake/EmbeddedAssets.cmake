@@ -9,8 +9,8 @@
 #
 # Files present at configure time are watched, and the glob is re-checked on
 # every build. When DIST is written by another build step, pass in DEPENDS a
-# file that step writes on every run (its stamp, or DIST/index.html): a
-# target alone only orders the steps and would not repack a new build.
+# file that step writes on every run (its stamp): DIST is then tracked through
+# it alone. A target alone only orders the steps and would not repack a new build.
 function(quorble_embedded_assets target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIST;ROUTES;SYMBOL" "DEPENDS")
   if(NOT arg_DIST OR NOT arg_ROUTES)
@@ -24,7 +24,14 @@ function(quorble_embedded_assets target)
   endif()
 
   set(out "${QUORBLE_GENERATED_DIR}/${target}.cpp")
-  file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${arg_DIST}/*" "${arg_ROUTES}/*")
+  # A DIST written by the build is tracked through its stamp alone: its hashed
+  # file names change with every client build, and a watched name that the
+  # client build removed would stop make with "no rule to make target".
+  if(arg_DEPENDS)
+    file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${arg_ROUTES}/*")
+  else()
+    file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${arg_DIST}/*" "${arg_ROUTES}/*")
+  endif()
 
   add_custom_command(OUTPUT "${out}"
     COMMAND pack_assets --dist "${arg_DIST}" --routes "${arg_ROUTES}" --out "${out}" --symbol "${arg_SYMBOL}"

@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,11 @@ void finish_with_error(WebKitURISchemeRequest* request, GIOErrorEnum code, std::
 
 GObjectPtr<WebKitURISchemeResponse> make_response(assets::Asset asset) {
   auto const length = static_cast<gint64>(asset.bytes.size());
-  auto* owned = new Bytes(std::move(asset.bytes));
+  // The bytes move into the GBytes, which frees them with the stream.
+  auto owned = std::make_unique<Bytes>(std::move(asset.bytes));
   CHandle<GBytes, g_bytes_unref> const bytes(g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer data) { delete static_cast<Bytes*>(data); }, owned));
+      owned->data(), owned->size(), [](gpointer data) { delete static_cast<Bytes*>(data); }, owned.get()));
+  owned.release();
   auto const stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), SOUP_STATUS_OK, nullptr);

@@ -16,7 +16,9 @@ constexpr char const* EventSourceUri = "quorble://app/host-event";
 
 using ScriptReply = std::shared_ptr<WebKitScriptMessageReply>;
 
-GObjectPtr<WebKitUserScript> app_page_script(std::string const& source, char const* world) {
+using UserScript = CHandle<WebKitUserScript, webkit_user_script_unref>;
+
+UserScript app_page_script(std::string const& source, char const* world) {
   // Top frame only and only on the app's own pages: an iframe or a page of
   // another origin gets neither script.
   char const* const allow_list[] = {AppUriPattern, nullptr};
@@ -26,7 +28,7 @@ GObjectPtr<WebKitUserScript> app_page_script(std::string const& source, char con
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr)
           : webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, allow_list, nullptr);
-  return GObjectPtr<WebKitUserScript>::adopt(script);
+  return UserScript(script);
 }
 
 std::string page_bridge_source() {
@@ -77,7 +79,7 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
     return TRUE;
   }
   std::string const name = message["name"].get<std::string>();
-  json const args = message.contains("args") ? message["args"] : json::object();
+  json const args = message.value("args", json::object());
   bridge.app_.router.call(name, args, [reply, context](Result<json> result) { answer(reply, context, result); });
   return TRUE;
 }
@@ -86,8 +88,8 @@ void Bridge::deliver(std::string_view event, json const& payload) const {
   if (view_ == nullptr) return;
   char const* uri = webkit_web_view_get_uri(view_);
   if (uri == nullptr || !is_app_uri(uri)) return;
-  std::string const message = json{{"event", event}, {"payload", payload}}.dump(-1, ' ', false,
-                                                                                 json::error_handler_t::replace);
+  std::string const message =
+      json{{"event", event}, {"payload", payload}}.dump(-1, ' ', false, json::error_handler_t::replace);
   // A JSON string is also a JavaScript string literal.
   std::string const script = "globalThis.quorbleRelay?.deliver(" + json(message).dump() + ");";
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), BridgeWorld,

@@ -79,9 +79,7 @@ Result<json> set_tray_icon(Tray& tray, json const& args) {
 }  // namespace
 
 void add_host_operations(OperationRegistrar& registrar, MainLoop& loop, Tray& tray, Notifications& notifications) {
-  auto const constant = [](json value) {
-    return [value](json const&) -> Result<json> { return value; };
-  };
+  auto const constant = [](json value) { return [value](json const&) -> Result<json> { return value; }; };
   registrar.add("app.version", constant(std::string(config::Version)));
   registrar.add("app.name", constant(std::string(config::ProductName)));
   registrar.add("app.identifier", constant(std::string(config::Identifier)));

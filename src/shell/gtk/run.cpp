@@ -1,5 +1,6 @@
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -23,7 +24,13 @@ namespace quorble::shell {
 
 namespace {
 
+// WebKit's network process commits localStorage writes 500 ms after the
+// first write of a batch, and a closing host does not make it commit: the
+// host stays a little longer so that what the page stored last is kept.
+constexpr auto StorageCommitWait = std::chrono::milliseconds{700};
+
 constexpr int QuitExitCode = 0;
+constexpr int TerminatedExitCode = 0;  // asked to end, and ended cleanly
 constexpr int AutomationEndedExitCode = 0;
 
 std::string missing_display_reason() {
@@ -39,6 +46,22 @@ std::string missing_display_reason() {
 // the posting thread instead would touch GTK from a worker.
 void drop_task(std::function<void()>) {}
 
+// Takes the shell's hooks out of the application on every way out of run():
+// the event sink refers to objects that live only that long.
+class HooksInstalled {
+ public:
+  explicit HooksInstalled(App& app) : app_(app) { app_.set_main_poster(gtk::MainLoop::post); }
+  ~HooksInstalled() {
+    app_.set_event_sink(nullptr);
+    app_.set_main_poster(drop_task);
+  }
+  HooksInstalled(HooksInstalled const&) = delete;
+  HooksInstalled& operator=(HooksInstalled const&) = delete;
+
+ private:
+  App& app_;
+};
+
 }  // namespace
 
 int run(App& app, Context const& context) {
@@ -51,10 +74,12 @@ int run(App& app, Context const& context) {
   }
 
   gtk::MainLoop loop;
-  app.set_main_poster(gtk::MainLoop::post);
+  loop.quit_on_termination_signals(TerminatedExitCode);
+  HooksInstalled const hooks(app);
 
-  gtk::MainWindow window(context.window_icon, app.logger,
-                         [&app](gtk::WindowGeometry const& geometry) { app.emit("window-resized", to_json(geometry)); });
+  gtk::MainWindow window(context.window_icon, app.logger, [&app](gtk::WindowGeometry const& geometry) {
+    app.emit("window-resized", to_json(geometry));
+  });
 
   auto const web_context = gtk::make_web_context(app.dirs.data, context.assets, context.automation);
   auto const content = gtk::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
@@ -83,9 +108,12 @@ int run(App& app, Context const& context) {
   app.logger.info(log::TargetLib, "Quorble desktop started (version " + std::string(config::Version) + ")");
 
   int const code = loop.run();
-
-  app.set_event_sink(nullptr);
-  app.set_main_poster(drop_task);
+  // The window goes at once and the page after it; the host itself lingers
+  // for StorageCommitWait.
+  window.hide();
+  bridge.attach(nullptr);
+  view.close();
+  gtk::MainLoop::run_for(StorageCommitWait);
   return code;
 }
 

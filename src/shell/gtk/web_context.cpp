@@ -4,8 +4,8 @@
 
 namespace quorble::shell::gtk {
 
-GObjectPtr<WebKitWebContext> make_web_context(std::filesystem::path const& data_dir,
-                                              assets::AssetServer const& assets, bool automation) {
+GObjectPtr<WebKitWebContext> make_web_context(std::filesystem::path const& data_dir, assets::AssetServer const& assets,
+                                              bool automation) {
   // Without base directories WebKit keeps localStorage and IndexedDB in memory only.
   auto const base = data_dir / "webview";
   auto const manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(

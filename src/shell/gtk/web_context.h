@@ -12,7 +12,7 @@
 namespace quorble::shell::gtk {
 
 // `assets` must outlive the context.
-GObjectPtr<WebKitWebContext> make_web_context(std::filesystem::path const& data_dir,
-                                              assets::AssetServer const& assets, bool automation);
+GObjectPtr<WebKitWebContext> make_web_context(std::filesystem::path const& data_dir, assets::AssetServer const& assets,
+                                              bool automation);
 
 }  // namespace quorble::shell::gtk

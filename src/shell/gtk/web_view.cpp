@@ -19,14 +19,16 @@ GObjectPtr<WebKitSettings> make_settings() {
 
 WebView::WebView(WebKitWebContext* context, WebKitUserContentManager* content, bool controlled_by_automation) {
   auto const settings = make_settings();
-  view_ = GObjectPtr<GtkWidget>::ref_sink(GTK_WIDGET(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings", settings.get(),
-      "is-controlled-by-automation", controlled_by_automation ? TRUE : FALSE, nullptr)));
+  view_ = GObjectPtr<GtkWidget>::ref_sink(GTK_WIDGET(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings",
+                   settings.get(), "is-controlled-by-automation", controlled_by_automation ? TRUE : FALSE, nullptr)));
   g_signal_connect(view_.get(), "button-press-event", G_CALLBACK(on_press), this);
   g_signal_connect(view_.get(), "button-release-event", G_CALLBACK(on_release), this);
 }
 
 WebView::~WebView() { g_signal_handlers_disconnect_by_data(view_.get(), this); }
+
+void WebView::close() { gtk_widget_destroy(view_.get()); }
 
 std::optional<ButtonPress> WebView::take_press() { return std::exchange(press_, std::nullopt); }
 

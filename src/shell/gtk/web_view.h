@@ -25,6 +25,9 @@ class WebView {
 
   [[nodiscard]] WebKitWebView* get() const { return WEBKIT_WEB_VIEW(view_.get()); }
 
+  // Closes the page for good: its web process ends, the widget goes.
+  void close();
+
   // The press still held down, if any; taking it means a drag consumed it
   // (the window manager gets the release, so the view never sees it).
   std::optional<ButtonPress> take_press();

@@ -9,8 +9,8 @@ namespace quorble::shell::gtk {
 
 namespace {
 
-constexpr int DefaultWidth = 1280;   // logical pixels
-constexpr int DefaultHeight = 800;   // logical pixels
+constexpr int DefaultWidth = 1280;  // logical pixels
+constexpr int DefaultHeight = 800;  // logical pixels
 
 }  // namespace
 

@@ -42,9 +42,7 @@ void add_window_operations(OperationRegistrar& registrar, MainWindow& window, We
       return json(nullptr);
     };
   };
-  auto const answer = [](auto&& query) {
-    return [query](json const&) -> Result<json> { return json(query()); };
-  };
+  auto const answer = [](auto&& query) { return [query](json const&) -> Result<json> { return json(query()); }; };
   GtkWindow* const gtk_window = window.get();
 
   registrar.add("window.minimize", done([gtk_window] { gtk_window_iconify(gtk_window); }));
@@ -57,14 +55,16 @@ void add_window_operations(OperationRegistrar& registrar, MainWindow& window, We
 
   registrar.add("window.is_maximized", answer([&window] { return window.maximized(); }));
   registrar.add("window.is_minimized", answer([&window] { return window.minimized(); }));
-  registrar.add("window.is_visible", answer([gtk_window] { return gtk_widget_is_visible(GTK_WIDGET(gtk_window)) != FALSE; }));
+  registrar.add("window.is_visible",
+                answer([gtk_window] { return gtk_widget_is_visible(GTK_WIDGET(gtk_window)) != FALSE; }));
   registrar.add("window.is_focused", answer([gtk_window] { return gtk_window_is_active(gtk_window) != FALSE; }));
   registrar.add("window.inner_size", answer([&window] {
                   auto const g = window.geometry();
                   return size_json(g.width, g.height);
                 }));
   registrar.add("window.outer_size", answer([&window] { return outer_size(window); }));
-  registrar.add("window.scale_factor", answer([gtk_window] { return gtk_widget_get_scale_factor(GTK_WIDGET(gtk_window)); }));
+  registrar.add("window.scale_factor",
+                answer([gtk_window] { return gtk_widget_get_scale_factor(GTK_WIDGET(gtk_window)); }));
   registrar.add("window.title", answer([gtk_window] {
                   char const* title = gtk_window_get_title(gtk_window);
                   return std::string(title != nullptr ? title : "");

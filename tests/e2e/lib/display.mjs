@@ -1,0 +1,115 @@
+// A virtual X display with a window manager: without one nothing honours minimise, maximise or close
+// requests. xdotool, wmctrl, xprop and xwininfo read and drive window state from outside.
+
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+
+import { Child, waitFor } from './processes.mjs';
+
+const run = promisify(execFile);
+
+export const SCREEN = '1280x800x24';
+const X_TOOL_TIMEOUT_MS = 10_000;
+const WINDOW_MANAGER_TIMEOUT_MS = 30_000;
+
+function readDisplayNumber(xvfb) {
+  return new Promise((resolve, reject) => {
+    let text = '';
+    const pipe = xvfb.process.stdio[3];
+    pipe.on('data', (chunk) => {
+      text += chunk.toString();
+      if (text.includes('\n')) resolve(`:${text.trim()}`);
+    });
+    xvfb.exited.then(({ code, error }) => {
+      const why = error?.message ?? `code ${code}`;
+      reject(new Error(`Xvfb ended before reporting its display (${why}): ${xvfb.stderr}`));
+    });
+  });
+}
+
+/** Starts Xvfb on a free display number (it picks one itself and reports it on fd 3) and openbox on it. */
+export async function startDisplay(cleanup) {
+  const xvfb = cleanup.track(
+    new Child('Xvfb', ['-displayfd', '3', '-screen', '0', SCREEN, '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+    }),
+  );
+  const display = await readDisplayNumber(xvfb);
+  const env = { ...process.env, DISPLAY: display };
+  delete env.WAYLAND_DISPLAY;
+  const openbox = cleanup.track(new Child('openbox', ['--sm-disable'], { env }));
+  const tools = new XTools(env);
+  try {
+    await waitFor(
+      'the window manager',
+      async () => /window id/.test(await tools.xprop(['-root', '_NET_SUPPORTING_WM_CHECK'])),
+      { timeoutMs: WINDOW_MANAGER_TIMEOUT_MS },
+    );
+  } catch (error) {
+    throw new Error(`${error.message}; openbox said: ${openbox.stderr}`);
+  }
+  return { display, env, tools };
+}
+
+export class XTools {
+  constructor(env) {
+    this.env = env;
+  }
+
+  async #run(command, args) {
+    const { stdout } = await run(command, args, { env: this.env, timeout: X_TOOL_TIMEOUT_MS });
+    return stdout;
+  }
+
+  xprop(args) {
+    return this.#run('xprop', args);
+  }
+
+  /** Visible top-level windows of the program: its main window (the tray's fallback icon has another class). */
+  async visibleMainWindows() {
+    try {
+      const out = await this.#run('xdotool', ['search', '--onlyvisible', '--classname', '^quorble-desktop$']);
+      return out.split(/\s+/).filter(Boolean).map(Number);
+    } catch (error) {
+      if (error.code === 1) return []; // xdotool answers 1 when nothing matches
+      throw error;
+    }
+  }
+
+  async mapState(windowId) {
+    const out = await this.#run('xwininfo', ['-id', String(windowId)]);
+    return /Map State:\s*(\w+)/.exec(out)?.[1];
+  }
+
+  async windowPid(windowId) {
+    const out = await this.xprop(['-id', String(windowId), '_NET_WM_PID']);
+    return Number(/= (\d+)/.exec(out)?.[1]);
+  }
+
+  async netWmState(windowId) {
+    const out = await this.xprop(['-id', String(windowId), '_NET_WM_STATE']);
+    return out.includes('=') ? out.split('=')[1].split(',').map((s) => s.trim()) : [];
+  }
+
+  /** The frame the window manager draws around the window: [left, right, top, bottom]. */
+  async frameExtents(windowId) {
+    const out = await this.xprop(['-id', String(windowId), '_NET_FRAME_EXTENTS']);
+    return out.includes('=') ? out.split('=')[1].split(',').map(Number) : undefined;
+  }
+
+  async windowPosition(windowId) {
+    const out = await this.#run('xdotool', ['getwindowgeometry', String(windowId)]);
+    const [, x, y] = /Position: (-?\d+),(-?\d+)/.exec(out);
+    return { x: Number(x), y: Number(y) };
+  }
+
+  /** Real pointer input through the XTEST extension: ["mousemove", x, y], ["mousedown", button] … */
+  async pointer(args) {
+    await this.#run('xdotool', args);
+  }
+
+  /** A close request as a user's click on a close button would send it, through the window manager. */
+  async requestClose(windowId) {
+    await this.#run('wmctrl', ['-i', '-c', `0x${windowId.toString(16)}`]);
+  }
+}

@@ -1,0 +1,115 @@
+// Child processes of a test run. Each one is started in its own process group, so stopping it also
+// stops whatever it started in turn (WebKitWebDriver starts the program, the program its web processes).
+
+import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+export const STOP_GRACE_MS = 3_000;
+export const POLL_INTERVAL_MS = 100;
+
+/** Polls `probe` until it answers something truthy; throws `what` once `timeoutMs` has passed. */
+export async function waitFor(what, probe, { timeoutMs = 20_000, intervalMs = POLL_INTERVAL_MS } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  let lastError;
+  for (;;) {
+    try {
+      const value = await probe();
+      if (value) return value;
+    } catch (error) {
+      lastError = error;
+    }
+    if (Date.now() > deadline) {
+      throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
+    }
+    await sleep(intervalMs);
+  }
+}
+
+/** True while `pid` runs; an exited process its parent has not reaped yet (a zombie) counts as ended. */
+export function isAlive(pid) {
+  try {
+    process.kill(pid, 0);
+  } catch (error) {
+    return error.code === 'EPERM';
+  }
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2)[0] !== 'Z';
+  } catch {
+    return false;
+  }
+}
+
+/** Ends one process that is not our child: asks, waits a little, then insists. */
+export async function stopProcess(pid) {
+  if (pid === undefined || !isAlive(pid)) return;
+  process.kill(pid, 'SIGTERM');
+  const deadline = Date.now() + STOP_GRACE_MS;
+  while (isAlive(pid) && Date.now() < deadline) await sleep(POLL_INTERVAL_MS);
+  if (isAlive(pid)) process.kill(pid, 'SIGKILL');
+}
+
+function signalGroup(pid, signal) {
+  try {
+    process.kill(-pid, signal);
+  } catch {
+    // already gone
+  }
+}
+
+/** A started process; `stop()` ends its whole process group and waits for the leader's exit. */
+export class Child {
+  constructor(command, args, options = {}) {
+    this.command = command;
+    this.stderr = '';
+    this.process = spawn(command, args, { stdio: ['ignore', 'ignore', 'pipe'], ...options, detached: true });
+    this.exited = new Promise((resolve) => {
+      this.process.once('exit', (code, signal) => resolve({ code, signal }));
+      this.process.once('error', (error) => resolve({ code: null, signal: null, error }));
+    });
+    this.process.stderr?.on('data', (chunk) => {
+      this.stderr = (this.stderr + chunk.toString()).slice(-8_192);
+    });
+  }
+
+  get pid() {
+    return this.process.pid;
+  }
+
+  async stop() {
+    if (this.pid === undefined) return;
+    signalGroup(this.pid, 'SIGTERM');
+    const ended = await Promise.race([this.exited.then(() => true), sleep(STOP_GRACE_MS).then(() => false)]);
+    // The group may hold more than the leader (the program under the driver): end it for good.
+    signalGroup(this.pid, 'SIGKILL');
+    if (!ended) await this.exited;
+  }
+}
+
+/** Stops everything registered, newest first, even when some stops fail. */
+export class Cleanup {
+  #steps = [];
+
+  add(step) {
+    this.#steps.push(step);
+  }
+
+  track(child) {
+    this.add(() => child.stop());
+    return child;
+  }
+
+  async run() {
+    const errors = [];
+    while (this.#steps.length > 0) {
+      const step = this.#steps.pop();
+      try {
+        await step();
+      } catch (error) {
+        errors.push(error);
+      }
+    }
+    if (errors.length > 0) throw new AggregateError(errors, 'cleanup failed');
+  }
+}
