@@ -19,4 +19,4 @@ echo "== web client in a browser, against the stand-in service"
 (cd spa && npm run e2e --silent)
 
 echo "== end-to-end tests"
-QUORBLE_DESKTOP_BIN="$PWD/build/quorble-desktop" node --test --test-concurrency=1 tests/e2e/
+QUORBLE_DESKTOP_BIN="$PWD/build/quorble-desktop" node --test --test-concurrency=1 tests/e2e/*.test.mjs

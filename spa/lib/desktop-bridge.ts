@@ -37,6 +37,28 @@ export interface QuorbleBridge {
   };
   app: { getVersion(): Promise<string>; getName(): Promise<string> };
   process: { exit(code?: number): Promise<void>; relaunch(): Promise<void> };
+  updater: QuorbleUpdater;
+}
+
+/** What the host's update check found: the offered version, its release notes and date. */
+export interface DesktopUpdateInfo {
+  version: string;
+  body: string;
+  date: string;
+}
+
+/** Progress of `downloadAndInstall`, in order: one "Started", any "Progress", one "Finished". */
+export type UpdaterEvent =
+  | { kind: 'Started'; contentLength?: number }
+  | { kind: 'Progress'; chunkLength: number }
+  | { kind: 'Finished' };
+
+/** The host's signed self-update. Both calls reject with the host's failure text. */
+export interface QuorbleUpdater {
+  /** null when the running version is the newest. */
+  check(): Promise<DesktopUpdateInfo | null>;
+  /** Installs what the last check found; resolves once the package is verified and installed (before relaunch). */
+  downloadAndInstall(onEvent: (e: UpdaterEvent) => void): Promise<void>;
 }
 
 export interface QuorbleWindow {
@@ -115,6 +137,19 @@ export async function getDesktopTotalRamGb(): Promise<number | null> {
     const bytes = await bridge.invoke<unknown>('system_total_ram');
     if (typeof bytes !== 'number' || !Number.isFinite(bytes) || bytes <= 0) return null;
     return Math.floor(bytes / BYTES_PER_GIB);
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * The host's current window, or null when there is none to drive: outside the host, a bridge
+ * without the window facility, or a `getCurrent` that fails.
+ */
+export function getCurrentHostWindow(): QuorbleWindow | null {
+  try {
+    const current = getHostBridge()?.window?.getCurrent();
+    return typeof current === 'object' && current !== null ? current : null;
   } catch {
     return null;
   }

@@ -2,6 +2,8 @@ import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
 import { useSession } from '../model/session';
 import { SignOutButton } from './auth/SignOutButton';
+import { LocalModelsProfileRow } from './local-models/LocalModelsProfileRow';
+import { CheckForUpdatesRow } from './desktop/CheckForUpdatesRow';
 
 /** The signed-in user and the entries to their account settings. */
 export function ProfileScreen() {
@@ -21,7 +23,9 @@ export function ProfileScreen() {
         <Link to="/profile/change-password">{t('auth.change_password.title')}</Link>
         <Link to="/profile/two-factor">{t('auth.two_factor.title')}</Link>
         <Link to="/profile/nickname">{t('auth.nickname.title')}</Link>
+        <LocalModelsProfileRow />
         <Link to="/profile/debug-logs">{t('debug_logs.title')}</Link>
+        <CheckForUpdatesRow />
       </nav>
       <SignOutButton />
     </section>

@@ -5,6 +5,9 @@ import { loadFonts } from '../lib/fonts';
 import { loadStoredLocale } from '../lib/locale';
 import { applyThemePreference, getStoredThemePreference, useColorScheme } from '../lib/theme';
 import { startSession } from '../model/session';
+import { DesktopUpdateBanner } from './desktop/DesktopUpdateBanner';
+import { DesktopUpdateDialog } from './desktop/DesktopUpdateDialog';
+import { WindowTitleBar } from './desktop/WindowTitleBar';
 import { CallInfraHost } from './shell/CallInfraHost';
 import { PageVersionBanner } from './shell/PageVersionBanner';
 import { ToastViewport } from './shell/ToastViewport';
@@ -20,7 +23,10 @@ function hideSplash() {
   document.getElementById('splash')?.remove();
 }
 
-/** The root of every screen: start-up, theme, notices, the session and the signed-in services. */
+/**
+ * The root of every screen: start-up, theme, notices, the session and the signed-in services; in
+ * the desktop program also the window's title bar and the update dialog and banner.
+ */
 export function RootLayout() {
   const [ready, setReady] = useState(false);
   const scheme = useColorScheme();
@@ -48,11 +54,16 @@ export function RootLayout() {
 
   if (!ready) return null;
   return (
-    <div className="app">
-      <Outlet />
-      <CallInfraHost />
-      <PageVersionBanner />
-      <ToastViewport />
-    </div>
+    <>
+      <WindowTitleBar />
+      <DesktopUpdateDialog />
+      <div className="app">
+        <Outlet />
+        <CallInfraHost />
+        <PageVersionBanner />
+        <DesktopUpdateBanner />
+        <ToastViewport />
+      </div>
+    </>
   );
 }

@@ -48,7 +48,10 @@ class App {
   tts::TtsState tts;
   CommandTable commands;
   ShellOperations shell_operations;
-  BridgeRouter router{commands, shell_operations};
+  BridgeRouter router{commands, shell_operations, workers,
+                      [this](std::function<void()> task) { post_to_main(std::move(task)); }};
+  // Starts the program anew (after an update, the new executable); set at start-up.
+  std::function<Result<Unit>()> relaunch;
 
  private:
   std::mutex hooks_mutex_;

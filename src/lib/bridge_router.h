@@ -4,6 +4,8 @@
 // shell on the main thread; every other name is a desktop command.
 
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,21 +15,31 @@ namespace quorble {
 
 class ShellOperations {
  public:
-  void add(std::string name, Handler handler);
-  [[nodiscard]] Handler const* find(std::string_view name) const;
+  struct Operation {
+    Handler handler;
+    Runs runs = Runs::Sync;
+  };
+
+  // Operations that wait on the network or the disk run Async, on a worker.
+  void add(std::string name, Handler handler, Runs runs = Runs::Sync);
+  [[nodiscard]] std::optional<Operation> find(std::string_view name) const;
 
  private:
-  std::map<std::string, Handler, std::less<>> handlers_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Operation, std::less<>> operations_;
 };
 
 class BridgeRouter {
  public:
-  BridgeRouter(CommandTable const& commands, ShellOperations const& operations);
+  BridgeRouter(CommandTable const& commands, ShellOperations const& operations, TaskPool& workers,
+               PostToMain post);
   void call(std::string_view name, json const& args, Reply reply) const;
 
  private:
   CommandTable const& commands_;
   ShellOperations const& operations_;
+  TaskPool& workers_;
+  PostToMain post_;
 };
 
 }  // namespace quorble

@@ -13,6 +13,8 @@
 #include "lib/icons.h"
 #include "lib/paths.h"
 #include "lib/shell.h"
+#include "update/operations.h"
+#include "update/updater.h"
 
 namespace quorble {
 
@@ -67,6 +69,10 @@ void run() {
   // destructor on purpose so running jobs are not joined.
   auto* app = new App(logger, dirs);
   register_desktop_commands(*app);
+  // Created before anything can replace the executable, so it captures the
+  // path that an update replaces and a relaunch starts.
+  auto* updater = new update::Updater(update::program_settings());
+  update::add_update_operations(*app, *updater);
 
   ContextJob job{&logger, std::nullopt, {}, {}};
   if (auto started = platform::run_on_thread_with_stack(ContextStackBytes, &ContextJob::build, &job); !started) {

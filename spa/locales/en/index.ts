@@ -4,12 +4,17 @@
  * file per language.
  */
 import auth from './auth';
+import chat from './chat';
 import debug_logs from './debug_logs';
 import errors from './errors';
+import local_chat from './local_chat';
+import local_models from './local_models';
 import screens from './screens';
 import shell from './shell';
 import system from './system';
+import titlebar from './titlebar';
+import update from './update';
 
-const en = { auth, debug_logs, errors, screens, shell, system };
+const en = { auth, chat, debug_logs, errors, local_chat, local_models, screens, shell, system, titlebar, update };
 
 export default en;

@@ -1,5 +1,3 @@
-import { PlaceholderScreen } from '../../screens/PlaceholderScreen';
+import { LocalChatScreen } from '../../screens/local-chat/LocalChatScreen';
 
-export default function LocalChatRoute() {
-  return <PlaceholderScreen title="screens.local_chat" />;
-}
+export default LocalChatScreen;

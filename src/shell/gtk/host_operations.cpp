@@ -31,8 +31,15 @@ Result<json> exit_with(MainLoop& loop, json const& args) {
 }
 
 // Started through /proc/self/exe, not argv[0], which may be relative to a
-// directory we are no longer in or a bare name looked up in PATH.
-Result<json> restart(MainLoop& loop) {
+// directory we are no longer in or a bare name looked up in PATH. After an
+// update that link names the old, deleted file, so the updater's own relaunch
+// (which knows the path it installed to) goes first when there is one.
+Result<json> restart(App& app, MainLoop& loop) {
+  if (app.relaunch) {
+    if (auto started = app.relaunch(); !started) return fail("process.restart: " + started.error().message);
+    loop.request_exit(0);
+    return json(nullptr);
+  }
   auto const arguments = platform::command_line();
   std::vector<char*> argv{const_cast<char*>(SelfExecutable)};
   for (auto const& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -78,14 +85,15 @@ Result<json> set_tray_icon(Tray& tray, json const& args) {
 
 }  // namespace
 
-void add_host_operations(OperationRegistrar& registrar, MainLoop& loop, Tray& tray, Notifications& notifications) {
+void add_host_operations(OperationRegistrar& registrar, App& app, MainLoop& loop, Tray& tray,
+                         Notifications& notifications) {
   auto const constant = [](json value) { return [value](json const&) -> Result<json> { return value; }; };
   registrar.add("app.version", constant(std::string(config::Version)));
   registrar.add("app.name", constant(std::string(config::ProductName)));
   registrar.add("app.identifier", constant(std::string(config::Identifier)));
 
   registrar.add("process.exit", [&loop](json const& args) { return exit_with(loop, args); });
-  registrar.add("process.restart", [&loop](json const&) { return restart(loop); });
+  registrar.add("process.restart", [&app, &loop](json const&) { return restart(app, loop); });
 
   // Linux has no per-application notification permission to ask for.
   registrar.add("notification.is_permission_granted", constant(true));

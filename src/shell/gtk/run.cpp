@@ -101,7 +101,7 @@ int run(App& app, Context const& context) {
 
   gtk::OperationRegistrar operations(app.shell_operations);
   gtk::add_window_operations(operations, window, view);
-  gtk::add_host_operations(operations, loop, tray, notifications);
+  gtk::add_host_operations(operations, app, loop, tray, notifications);
 
   webkit_web_view_load_uri(view.get(), gtk::AppStartUri);
   gtk_widget_show_all(GTK_WIDGET(window.get()));

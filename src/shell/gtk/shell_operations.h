@@ -36,7 +36,8 @@ class OperationRegistrar {
 };
 
 void add_window_operations(OperationRegistrar& registrar, MainWindow& window, WebView& view);
-void add_host_operations(OperationRegistrar& registrar, MainLoop& loop, Tray& tray, Notifications& notifications);
+void add_host_operations(OperationRegistrar& registrar, App& app, MainLoop& loop, Tray& tray,
+                         Notifications& notifications);
 
 // Argument readers shared by the handlers; errors name the operation.
 Result<std::string> string_arg(std::string_view operation, json const& args, char const* key);

@@ -1,5 +1,3 @@
-import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
+import { LocalModelsScreen } from '../../../screens/local-models/LocalModelsScreen';
 
-export default function LocalModelsRoute() {
-  return <PlaceholderScreen title="screens.local_models" />;
-}
+export default LocalModelsScreen;

@@ -160,6 +160,21 @@
       exit: (code) => run('process.exit', { code: code === undefined ? 0 : code }),
       relaunch: () => run('process.restart'),
     }),
+    updater: freeze({
+      check: () => invoke('updater.check'),
+      // One installation runs at a time, so the progress events need no
+      // correlation with the call that caused them.
+      downloadAndInstall: async (onEvent) => {
+        const unlisten = await listen('updater-progress', (e) => {
+          if (typeof onEvent === 'function') onEvent(e.payload);
+        });
+        try {
+          await run('updater.download_and_install');
+        } finally {
+          unlisten();
+        }
+      },
+    }),
   });
 
   const define = (name, value) =>

@@ -1,0 +1,344 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { fakeHostCommands, flush, type CommandHandler } from '../test/fake-host-commands';
+import {
+  completionBody,
+  contextSizeFor,
+  createBrowserLocalLlm,
+  createDesktopLocalLlm,
+  LocalLlmNotInstalledError,
+  LocalLlmUnavailableError,
+} from './local-llm';
+import { DESKTOP_LOCAL_MODELS, LOCAL_MODELS, type LocalModel } from './local-models';
+
+const QWEN = DESKTOP_LOCAL_MODELS[0]!;
+const LLAMA = DESKTOP_LOCAL_MODELS[2]!; // 131072 tokens
+const PHI = DESKTOP_LOCAL_MODELS[4]!; // 16384 tokens
+const find = (id: string) => DESKTOP_LOCAL_MODELS.find((m) => m.id === id);
+const encoder = new TextEncoder();
+
+type FetchCall = { url: string; init: RequestInit | undefined };
+
+/** A body that hands out the given byte chunks one by one, then ends. */
+function bodyOf(chunks: Uint8Array[]): ReadableStream<Uint8Array> {
+  let i = 0;
+  return new ReadableStream({
+    pull(controller) {
+      const chunk = chunks[i++];
+      if (chunk) controller.enqueue(chunk);
+      else controller.close();
+    },
+  });
+}
+
+function sse(...lines: string[]): string {
+  return lines.map((line) => `${line}\n`).join('');
+}
+
+const token = (content: string) => `data: ${JSON.stringify({ choices: [{ delta: { content } }] })}`;
+
+interface ServerOptions {
+  health?: (call: number) => Response | Promise<Response>;
+  completion?: (init: RequestInit | undefined) => Response | Promise<Response>;
+  handlers?: Record<string, CommandHandler>;
+}
+
+function setup({ health = () => new Response('ok'), completion, handlers = {} }: ServerOptions = {}) {
+  let port = 5000;
+  const host = fakeHostCommands({
+    llm_start: (args) => ({ port: ++port, pid: 1, model_id: args.modelId }),
+    llm_status: () => ({ running: true, port, model_id: 'x' }),
+    llm_stop: () => null,
+    ...handlers,
+  });
+  const fetches: FetchCall[] = [];
+  let healthCalls = 0;
+  const fetchFn = vi.fn(async (input: RequestInfo | URL, init?: RequestInit) => {
+    const url = String(input);
+    fetches.push({ url, init });
+    const answer = url.endsWith('/health')
+      ? health(++healthCalls)
+      : completion
+        ? completion(init)
+        : Promise.reject(new TypeError('fetch failed'));
+    // Like a real fetch: an abort rejects a request that has not been answered yet.
+    return new Promise<Response>((resolve, reject) => {
+      init?.signal?.addEventListener('abort', () => reject(new DOMException('aborted', 'AbortError')));
+      Promise.resolve(answer).then(resolve, reject);
+    });
+  }) as unknown as typeof fetch;
+  const llm = createDesktopLocalLlm({ getBridge: () => host.bridge, fetch: fetchFn, findModel: find });
+  return { llm, host, fetches };
+}
+
+function streaming(text: string, chunkSize = Infinity): () => Response {
+  return () => {
+    const bytes = encoder.encode(text);
+    const chunks: Uint8Array[] = [];
+    for (let i = 0; i < bytes.length; i += Math.min(chunkSize, bytes.length)) chunks.push(bytes.slice(i, i + chunkSize));
+    return new Response(bodyOf(chunks), { status: 200 });
+  };
+}
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe('the completion request', () => {
+  it('posts the exact body to the loaded port, with only the JSON content type', async () => {
+    const { llm, fetches } = setup({ completion: streaming(sse('data: [DONE]')) });
+    const messages = [
+      { role: 'user' as const, content: 'Hi' },
+      { role: 'assistant' as const, content: 'Hello' },
+    ];
+    await llm.generate(QWEN.id, messages);
+    const call = fetches.find((f) => f.url.endsWith('/v1/chat/completions'))!;
+    expect(call.url).toBe('http://127.0.0.1:5001/v1/chat/completions');
+    expect(call.init?.method).toBe('POST');
+    expect(call.init?.headers).toEqual({ 'Content-Type': 'application/json' });
+    expect(call.init?.body).toBe(
+      '{"model":"qwen2.5-7b","messages":[{"role":"user","content":"Hi"},{"role":"assistant","content":"Hello"}],' +
+        '"stream":true,"temperature":0.7,"max_tokens":512}',
+    );
+  });
+
+  it.each([
+    ['no options', undefined, { temperature: 0.7, max_tokens: 512 }],
+    ['temperature 0 is sent as 0', { temperature: 0 }, { temperature: 0, max_tokens: 512 }],
+    ['an empty stop list is left out', { stop: [], nPredict: 64 }, { temperature: 0.7, max_tokens: 64 }],
+    ['a stop list is sent', { stop: ['</s>'] }, { temperature: 0.7, max_tokens: 512, stop: ['</s>'] }],
+  ])('%s', (_label, options, expected) => {
+    expect(completionBody('m', [], options)).toEqual({ model: 'm', messages: [], stream: true, ...expected });
+  });
+});
+
+describe('reading the stream', () => {
+  const STREAM = sse(
+    'data: {"choices":[{"delta":{"role":"assistant"}}]}',
+    token('Привет'),
+    ': keep-alive comment',
+    'data: not json',
+    '',
+    token(' 👋 мир'),
+    '   data:   ' + JSON.stringify({ choices: [{ delta: { content: '!' } }] }) + '   ',
+    'data: [DONE]',
+    token(' after done'),
+  );
+
+  it('decodes every split of the bytes the same, also inside a multi-byte character', async () => {
+    const bytes = encoder.encode(STREAM);
+    for (let cut = 1; cut < bytes.length; cut += 1) {
+      const tokens: string[] = [];
+      const { llm } = setup({
+        completion: () => new Response(bodyOf([bytes.slice(0, cut), bytes.slice(cut)])),
+      });
+      const answer = await llm.generate(QWEN.id, [], (t) => tokens.push(t));
+      expect(answer, `cut at ${cut}`).toBe('Привет 👋 мир!');
+      expect(tokens, `cut at ${cut}`).toEqual(['Привет', ' 👋 мир', '!']);
+    }
+  });
+
+  it('hands tokens over one byte at a time just the same', async () => {
+    const { llm } = setup({ completion: streaming(STREAM, 1) });
+    await expect(llm.generate(QWEN.id, [])).resolves.toBe('Привет 👋 мир!');
+  });
+
+  it('does not examine a last line without a line feed; a failing token callback changes nothing', async () => {
+    const { llm } = setup({ completion: streaming(sse(token('a'), token('b')) + token('c')) });
+    const answer = await llm.generate(QWEN.id, [], () => {
+      throw new Error('display broke');
+    });
+    expect(answer).toBe('ab');
+  });
+
+  it('resolves a cancelled generation with the text so far and clears the slot', async () => {
+    let push: (text: string) => void = () => undefined;
+    const { llm } = setup({
+      completion: () =>
+        new Response(
+          new ReadableStream<Uint8Array>({
+            start(controller) {
+              push = (text) => controller.enqueue(encoder.encode(text));
+            },
+          }),
+        ),
+    });
+    const tokens: string[] = [];
+    const answer = llm.generate(QWEN.id, [], (t) => tokens.push(t));
+    await vi.waitFor(() => expect(push).not.toBe(undefined));
+    await flush(20);
+    push(sse(token('one'), token(' two')));
+    await vi.waitFor(() => expect(tokens).toHaveLength(2));
+    llm.cancelGeneration();
+    await expect(answer).resolves.toBe('one two');
+    // Nothing runs any more: a second cancel does nothing.
+    llm.cancelGeneration();
+  });
+
+  it('a cancel before the server answers resolves with an empty text', async () => {
+    const { llm } = setup({ completion: () => new Promise<Response>(() => undefined) });
+    const answer = llm.generate(QWEN.id, []);
+    await flush(20);
+    llm.cancelGeneration();
+    await expect(answer).resolves.toBe('');
+  });
+
+  it.each([
+    [500, 'boom', 'Local completion failed (HTTP 500): boom.'],
+    [503, '', 'Local completion failed (HTTP 503).'],
+  ])('an answer %s fails with LocalLlmUnavailableError', async (status, body, message) => {
+    const { llm } = setup({ completion: () => new Response(body, { status }) });
+    const failure = await llm.generate(QWEN.id, []).catch((e: unknown) => e);
+    expect(failure).toBeInstanceOf(LocalLlmUnavailableError);
+    expect(failure).toMatchObject({ name: 'LocalLlmUnavailableError', message });
+  });
+
+  it('passes a refused connection on', async () => {
+    const { llm } = setup();
+    await expect(llm.generate(QWEN.id, [])).rejects.toThrow('fetch failed');
+  });
+});
+
+describe('loading a model', () => {
+  it.each([
+    ['131072', LLAMA, 4096],
+    ['16384', PHI, 4096],
+    ['2048', { ...QWEN, contextLimit: 2048 }, 2048],
+    ['0 (unknown)', { ...QWEN, contextLimit: 0 }, 4096],
+  ])('a context limit of %s is capped', (_label, model: LocalModel, ctx) => {
+    expect(contextSizeFor(model)).toBe(ctx);
+  });
+
+  it('starts the server with the bare file name and the capped context, then asks only for status', async () => {
+    const { llm, host } = setup();
+    await llm.ensureLoaded(LLAMA.id);
+    await llm.ensureLoaded(LLAMA.id);
+    expect(host.callsOf('llm_start')).toEqual([{ modelId: LLAMA.id, modelPath: LLAMA.fileName, ctx: 4096 }]);
+    expect(host.callsOf('llm_status')).toHaveLength(1);
+    expect(llm.getLoadedModelId()).toBe(LLAMA.id);
+  });
+
+  it('starts again when the host reports another port, or when the status query fails', async () => {
+    let status: CommandHandler = () => ({ running: true, port: 1, model_id: 'x' });
+    const { llm, host } = setup({ handlers: { llm_status: (a) => status(a) } });
+    await llm.ensureLoaded(QWEN.id);
+    await llm.ensureLoaded(QWEN.id);
+    status = () => {
+      throw 'broken';
+    };
+    await llm.ensureLoaded(QWEN.id);
+    expect(host.callsOf('llm_start')).toHaveLength(3);
+  });
+
+  it('refuses an id outside the catalog with LocalLlmNotInstalledError', async () => {
+    const { llm, host } = setup();
+    const failure = await llm.ensureLoaded('Phi-4').catch((e: unknown) => e);
+    expect(failure).toBeInstanceOf(LocalLlmNotInstalledError);
+    expect(failure).toMatchObject({
+      name: 'LocalLlmNotInstalledError',
+      modelId: 'Phi-4',
+      message: 'Model Phi-4 is not installed on this device.',
+    });
+    expect(host.calls).toEqual([]);
+  });
+
+  it("passes a failed start on unchanged and keeps the model that was loaded", async () => {
+    let fail = false;
+    const { llm } = setup({
+      handlers: {
+        llm_start: () => {
+          if (fail) throw 'model file not found: /x';
+          return { port: 7000 };
+        },
+      },
+    });
+    await llm.ensureLoaded(QWEN.id);
+    fail = true;
+    await expect(llm.ensureLoaded(PHI.id)).rejects.toBe('model file not found: /x');
+    expect(llm.getLoadedModelId()).toBe(QWEN.id);
+  });
+
+  it('fails with LocalLlmUnavailableError when the bridge has no command function', async () => {
+    const llm = createDesktopLocalLlm({ getBridge: () => ({}) as never, findModel: find });
+    await expect(llm.generate(QWEN.id, [])).rejects.toMatchObject({
+      name: 'LocalLlmUnavailableError',
+      message: 'The desktop runtime is not available: desktop local models require the desktop app.',
+    });
+  });
+
+  it('unload stops only the loaded model and forgets it even when the stop fails', async () => {
+    const { llm, host } = setup({
+      handlers: {
+        llm_stop: () => {
+          throw 'nope';
+        },
+      },
+    });
+    await llm.ensureLoaded(QWEN.id);
+    await llm.unload(PHI.id);
+    expect(host.callsOf('llm_stop')).toHaveLength(0);
+    await expect(llm.unload(QWEN.id)).rejects.toBe('nope');
+    expect(llm.getLoadedModelId()).toBeNull();
+  });
+});
+
+describe('waiting for the server', () => {
+  it('polls every 500 ms until /health succeeds', async () => {
+    vi.useFakeTimers();
+    const started = Date.now();
+    const { llm, fetches } = setup({
+      health: () => new Response('', { status: Date.now() - started >= 10_000 ? 200 : 503 }),
+    });
+    let ready = false;
+    void llm.ensureLoaded(QWEN.id).then(() => (ready = true));
+    await vi.advanceTimersByTimeAsync(9_999);
+    expect(ready).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(ready).toBe(true);
+    expect(fetches.filter((f) => f.url === 'http://127.0.0.1:5001/health')).toHaveLength(21);
+  });
+
+  it.each([
+    ['the last status', () => new Response('', { status: 503 }), '(health 503).'],
+    ['the last network failure', () => Promise.reject(new TypeError('connect ECONNREFUSED')), '(connect ECONNREFUSED).'],
+  ])('gives up after 180 s naming %s; the model is not recorded', async (_label, health, ending) => {
+    vi.useFakeTimers();
+    const { llm } = setup({ health });
+    const failure = llm.ensureLoaded(QWEN.id).catch((e: unknown) => e);
+    await vi.advanceTimersByTimeAsync(179_000);
+    await vi.advanceTimersByTimeAsync(1_500);
+    const error = await failure;
+    expect(error).toBeInstanceOf(LocalLlmUnavailableError);
+    expect((error as Error).message).toBe(`Local model server did not become ready in 180s ${ending}`);
+    expect(llm.getLoadedModelId()).toBeNull();
+  });
+
+  it('does not let a health request that never answers hold the wait past 180 s', async () => {
+    vi.useFakeTimers();
+    const { llm } = setup({
+      health: (call) =>
+        call === 1
+          ? Promise.resolve(new Response('', { status: 503 }))
+          : new Promise<Response>(() => undefined),
+    });
+    const failure = llm.ensureLoaded(QWEN.id).catch((e: unknown) => e);
+    await vi.advanceTimersByTimeAsync(181_000);
+    expect(await failure).toMatchObject({ message: 'Local model server did not become ready in 180s (health 503).' });
+  });
+});
+
+describe('outside the desktop host', () => {
+  it('refuses every request; ids outside the phone list as not installed', async () => {
+    const llm = createBrowserLocalLlm((id) => LOCAL_MODELS.find((m) => m.id === id));
+    const first = await llm.generate('qwen2.5-1.5b', []).catch((e: unknown) => e);
+    expect(first).toMatchObject({
+      name: 'LocalLlmUnavailableError',
+      message: 'Local LLM inference is not available on web. Use the native app.',
+    });
+    // The first refusal is kept and thrown again.
+    await expect(llm.ensureLoaded('llama-3.2-1b')).rejects.toBe(first);
+    await expect(llm.ensureLoaded(QWEN.id)).rejects.toBeInstanceOf(LocalLlmNotInstalledError);
+    llm.cancelGeneration();
+    await expect(llm.unloadAll()).resolves.toBeUndefined();
+    expect(llm.getLoadedModelId()).toBeNull();
+  });
+});

@@ -1,0 +1,21 @@
+// The desktop program's self-update: the dialog, the banner and the profile entry.
+export default {
+  available_title: "Update available",
+  available_text: "Version {{version}} is available. Download and restart now?",
+  later: "Later",
+  update_now: "Update now",
+  downloading_title: "Updating Quorble",
+  downloading_text: "Downloading the new version. The app will restart automatically when it's ready.",
+  progress: "Download progress",
+  percent: "{{percent}}%",
+  uptodate_title: "You're up to date",
+  uptodate_text: "Quorble {{version}} is the latest version.",
+  uptodate_text_unknown: "Quorble is the latest version.",
+  error_title: "Update failed",
+  ok: "OK",
+  banner_text: "A new version ({{version}}) is available.",
+  banner_text_unknown: "A new version is available.",
+  banner_update: "Update",
+  check_for_updates: "Check for updates",
+  check_for_updates_subtitle: "Download & install the latest desktop version",
+};

@@ -1,0 +1,31 @@
+import type { AreaTable } from '../types';
+
+const local_chat: AreaTable<'local_chat'> = {
+  title: "Chat local",
+  back: "Atrás",
+  not_found: "Modelo no encontrado. Abre Modelos locales y elige uno para instalar.",
+  not_installed: "Este modelo aún no está instalado. Descárgalo desde la pantalla Modelos locales.",
+  unsupported: "La IA local solo funciona en la aplicación móvil. Abre este chat en iOS o Android.",
+  clear: "Borrar conversación",
+  badge: "Local · Gratis",
+  loading_model: "Cargando modelo…",
+  empty_title: "Chatea con {{name}}",
+  empty_text: "Las respuestas se generan en este dispositivo, totalmente sin conexión. El primer mensaje puede tardar unos segundos mientras se carga el modelo.",
+  placeholder: "Pregunta lo que quieras…",
+  send: "Enviar",
+  stop: "Detener",
+  errors: {
+    generation_failed: "Error al generar la respuesta",
+    load_failed: "No se pudo cargar el modelo",
+    busy: "Ya se está generando otra respuesta.",
+    web: "La inferencia con modelos locales no está disponible en la web. Usa la aplicación nativa.",
+    no_desktop_runtime: "El entorno de escritorio no está disponible: los modelos locales requieren la aplicación de escritorio.",
+    not_installed: "El modelo {{modelId}} no está instalado en este dispositivo.",
+    not_ready: "El servidor del modelo local no estuvo listo en 180 s ({{last}}).",
+    not_running: "El servidor del modelo local no está en ejecución.",
+    completion_failed: "La respuesta local falló (HTTP {{status}}).",
+    completion_failed_with_text: "La respuesta local falló (HTTP {{status}}): {{text}}.",
+  },
+};
+
+export default local_chat;

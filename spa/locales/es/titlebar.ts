@@ -1,0 +1,10 @@
+import type { AreaTable } from '../types';
+
+const titlebar: AreaTable<'titlebar'> = {
+  minimize: "Minimizar",
+  maximize: "Maximizar",
+  restore: "Restaurar",
+  close: "Cerrar",
+};
+
+export default titlebar;

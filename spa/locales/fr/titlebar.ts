@@ -1,0 +1,10 @@
+import type { AreaTable } from '../types';
+
+const titlebar: AreaTable<'titlebar'> = {
+  minimize: "Réduire",
+  maximize: "Agrandir",
+  restore: "Restaurer",
+  close: "Fermer",
+};
+
+export default titlebar;

@@ -1,0 +1,10 @@
+import type { AreaTable } from '../types';
+
+const titlebar: AreaTable<'titlebar'> = {
+  minimize: "Perkecil",
+  maximize: "Perbesar",
+  restore: "Pulihkan",
+  close: "Tutup",
+};
+
+export default titlebar;

@@ -1,0 +1,10 @@
+import type { AreaTable } from '../types';
+
+const titlebar: AreaTable<'titlebar'> = {
+  minimize: "Свернуть",
+  maximize: "Развернуть",
+  restore: "Восстановить",
+  close: "Закрыть",
+};
+
+export default titlebar;

@@ -1,0 +1,68 @@
+import { describe, expect, it, vi } from 'vitest';
+import type { LocalLlm } from '../lib/local-llm';
+import { defer } from '../test/fake-host-commands';
+import { createLocalLlmRuntime } from './local-llm-runtime';
+
+function fakeLlm(overrides: Partial<LocalLlm> = {}): LocalLlm {
+  return {
+    ensureLoaded: vi.fn(async () => undefined),
+    generate: vi.fn(async () => 'answer'),
+    cancelGeneration: vi.fn(),
+    unload: vi.fn(async () => undefined),
+    unloadAll: vi.fn(async () => undefined),
+    getLoadedModelId: () => null,
+    isLocalLlmSupported: () => true,
+    ...overrides,
+  };
+}
+
+describe('LocalLlmRuntime', () => {
+  it('loads before generating and moves loading → generating → idle', async () => {
+    const load = defer<void>();
+    const answer = defer<string>();
+    const llm = fakeLlm({ ensureLoaded: vi.fn(() => load.promise), generate: vi.fn(() => answer.promise) });
+    const runtime = createLocalLlmRuntime(llm);
+    const running = runtime.getState().generate('m', [{ role: 'user', content: 'hi' }]);
+    expect(runtime.getState()).toMatchObject({ phase: 'loading', loadingModelId: 'm' });
+    load.resolve();
+    await vi.waitFor(() => expect(runtime.getState().phase).toBe('generating'));
+    expect(runtime.getState()).toMatchObject({ loadedModelId: 'm', loadingModelId: null });
+
+    await expect(runtime.getState().generate('m', [])).rejects.toThrow('Another generation is already running.');
+    runtime.getState().cancel();
+    expect(llm.cancelGeneration).toHaveBeenCalledTimes(1);
+
+    answer.resolve('done');
+    await expect(running).resolves.toBe('done');
+    expect(runtime.getState().phase).toBe('idle');
+    // A loaded model is not loaded again; cancel outside a generation does nothing.
+    await runtime.getState().generate('m', []);
+    runtime.getState().cancel();
+    expect(llm.ensureLoaded).toHaveBeenCalledTimes(1);
+    expect(llm.cancelGeneration).toHaveBeenCalledTimes(1);
+  });
+
+  it.each([
+    ['an error object', new Error('Local model server is not running.'), 'Local model server is not running.'],
+    ['a host string', 'failed to spawn llama-server: x', 'Failed to load model'],
+  ])('a failed load with %s sets lastError and passes the failure on', async (_label, failure, text) => {
+    const runtime = createLocalLlmRuntime(fakeLlm({ ensureLoaded: vi.fn(async () => Promise.reject(failure)) }));
+    await expect(runtime.getState().loadModel('m')).rejects.toBe(failure);
+    expect(runtime.getState()).toMatchObject({ phase: 'idle', loadingModelId: null, loadedModelId: null, lastError: text });
+  });
+
+  it('a failed generation returns to idle with the message, or "Generation failed"', async () => {
+    const runtime = createLocalLlmRuntime(fakeLlm({ generate: vi.fn(async () => Promise.reject({ odd: true })) }));
+    await expect(runtime.getState().generate('m', [])).rejects.toEqual({ odd: true });
+    expect(runtime.getState()).toMatchObject({ phase: 'idle', lastError: 'Generation failed' });
+  });
+
+  it('unload clears the loaded model only when it was that one', async () => {
+    const runtime = createLocalLlmRuntime(fakeLlm());
+    await runtime.getState().loadModel('m');
+    await runtime.getState().unload('other');
+    expect(runtime.getState().loadedModelId).toBe('m');
+    await runtime.getState().unload('m');
+    expect(runtime.getState().loadedModelId).toBeNull();
+  });
+});

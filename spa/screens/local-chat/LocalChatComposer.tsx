@@ -1,0 +1,69 @@
+import { useLayoutEffect, useRef, type KeyboardEvent } from 'react';
+import { useTranslation } from 'react-i18next';
+import { SendIcon, StopIcon } from '../icons/LocalAiIcons';
+
+const MIN_HEIGHT = 40;
+const MAX_HEIGHT = 120;
+
+export interface LocalChatComposerProps {
+  value: string;
+  busy: boolean;
+  generating: boolean;
+  onChange: (text: string) => void;
+  onSend: () => void;
+  onStop: () => void;
+}
+
+/** The input that grows with its text, and a send button that turns into stop while answering. */
+export function LocalChatComposer({ value, busy, generating, onChange, onSend, onStop }: LocalChatComposerProps) {
+  const { t } = useTranslation();
+  const input = useRef<HTMLTextAreaElement>(null);
+  const empty = value.trim() === '';
+
+  useLayoutEffect(() => {
+    const element = input.current;
+    if (!element) return;
+    element.style.height = 'auto';
+    element.style.height = `${Math.min(MAX_HEIGHT, Math.max(MIN_HEIGHT, element.scrollHeight))}px`;
+  }, [value]);
+
+  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
+    // Enter sends, Shift+Enter breaks the line; a running input method keeps its Enter.
+    if (event.key !== 'Enter' || event.shiftKey || event.nativeEvent.isComposing) return;
+    event.preventDefault();
+    if (!empty && !busy) onSend();
+  };
+
+  return (
+    <div className="lc-composer">
+      <textarea
+        ref={input}
+        className="lc-composer__input composer-input"
+        rows={1}
+        value={value}
+        placeholder={t('local_chat.placeholder')}
+        readOnly={busy}
+        aria-busy={busy}
+        onChange={(event) => onChange(event.target.value)}
+        onKeyDown={onKeyDown}
+        data-testid="local-chat-input"
+      />
+      {generating ? (
+        <button type="button" className="lc-composer__button lc-composer__button--stop" aria-label={t('local_chat.stop')} onClick={onStop} data-testid="local-chat-stop">
+          <StopIcon size={18} />
+        </button>
+      ) : (
+        <button
+          type="button"
+          className="lc-composer__button"
+          aria-label={t('local_chat.send')}
+          disabled={empty || busy}
+          onClick={onSend}
+          data-testid="local-chat-send"
+        >
+          <SendIcon size={18} />
+        </button>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,107 @@
+// @vitest-environment happy-dom
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { MemoryRouter, Route, Routes } from 'react-router-dom';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { fakeHostCommands, flush, installHost, uninstallHost } from '../../test/fake-host-commands';
+
+let root: Root | undefined;
+let container: HTMLElement;
+
+beforeAll(() => {
+  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+});
+
+afterEach(() => {
+  act(() => root?.unmount());
+  root = undefined;
+  container?.remove();
+  uninstallHost();
+  localStorage.clear();
+  vi.unstubAllGlobals();
+  vi.resetModules();
+});
+
+function sseResponse(...tokens: string[]) {
+  const text = tokens.map((t) => `data: ${JSON.stringify({ choices: [{ delta: { content: t } }] })}\n`).join('') + 'data: [DONE]\n';
+  return new Response(new TextEncoder().encode(text), { status: 200 });
+}
+
+async function renderChat(modelId: string) {
+  const { LocalChatScreen } = await import('./LocalChatScreen');
+  container = document.createElement('div');
+  document.body.append(container);
+  root = createRoot(container);
+  await act(async () => {
+    root!.render(
+      <MemoryRouter initialEntries={[`/local-chat/${modelId}`]}>
+        <Routes>
+          <Route path="/local-chat/:modelId" element={<LocalChatScreen />} />
+        </Routes>
+      </MemoryRouter>,
+    );
+  });
+  await act(() => flush(20));
+  const q = (selector: string) => container.querySelector<HTMLElement>(selector);
+  return { q, text: (selector: string) => q(selector)?.textContent ?? null };
+}
+
+describe('LocalChatScreen', () => {
+  it.each([
+    ['an id outside the catalog', 'no-such-model', 'not-found', 'Model not found. Open Local Models and pick one to install.'],
+    ['a catalog model in a browser', 'qwen2.5-1.5b', 'not-installed', 'This model is not installed yet. Download it from the Local Models screen.'],
+  ])('%s (%s) shows the %s text', async (_label, id, view, notice) => {
+    const { q, text } = await renderChat(id);
+    expect(q('[data-testid="local-chat-screen"]')?.dataset.view).toBe(view);
+    expect(text('[data-testid="local-chat-notice"]')).toBe(notice);
+    expect(q('[data-testid="local-chat-input"]')).toBeNull();
+  });
+
+  it('in the host: reads the stored chat, answers from the local server and stores both turns', async () => {
+    const host = fakeHostCommands({
+      download_status: () => ({ status: 'installed', bytes_written: 1, total_bytes: 1 }),
+      download_free_disk: () => 0,
+      download_installed_bytes: () => 0,
+      llm_start: () => ({ port: 4321, pid: 1, model_id: 'qwen2.5-7b' }),
+      llm_status: () => ({ running: true, port: 4321, model_id: 'qwen2.5-7b' }),
+    });
+    installHost(host.bridge);
+    localStorage.setItem('@quorble:local-chat:qwen2.5-7b', JSON.stringify([{ id: 'u-1', role: 'user', content: 'earlier' }]));
+    const completions: string[] = [];
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async (url: string, init?: RequestInit) => {
+        if (url === 'http://127.0.0.1:4321/health') return new Response('ok');
+        completions.push(String(init?.body));
+        return sseResponse('Hel', 'lo');
+      }),
+    );
+
+    const { q, text } = await renderChat('qwen2.5-7b');
+    expect(q('[data-testid="local-chat-screen"]')?.dataset.view).toBe('chat');
+    expect(text('[data-testid="local-chat-turn"]')).toBe('earlier');
+
+    const input = q('[data-testid="local-chat-input"]') as HTMLTextAreaElement;
+    await act(async () => {
+      const setter = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!;
+      setter.call(input, '  hi there ');
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await act(async () => q('[data-testid="local-chat-send"]')!.click());
+    await act(() => flush(50));
+
+    const turns = [...container.querySelectorAll<HTMLElement>('[data-testid="local-chat-turn"]')];
+    expect(turns.map((t) => [t.dataset.role, t.querySelector('p')?.textContent])).toEqual([
+      ['user', 'earlier'],
+      ['user', 'hi there'],
+      ['assistant', 'Hello'],
+    ]);
+    expect(turns[2]!.querySelector('[data-testid="local-chat-read-aloud"]')?.getAttribute('aria-label')).toBe('Read aloud');
+    expect(JSON.parse(completions[0]!).messages).toEqual([
+      { role: 'user', content: 'earlier' },
+      { role: 'user', content: 'hi there' },
+    ]);
+    const stored = JSON.parse(localStorage.getItem('@quorble:local-chat:qwen2.5-7b')!) as Array<{ content: string }>;
+    expect(stored.map((t) => t.content)).toEqual(['earlier', 'hi there', 'Hello']);
+  });
+});

@@ -1,0 +1,105 @@
+import { useEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { useNavigate, useParams } from 'react-router-dom';
+import { useStore } from 'zustand';
+import { findLocalModel } from '../../lib/local-models';
+import { createLocalChat, isRuntimeBusy, localChatView } from '../../model/local-chat';
+import { useLocalLlmRuntime } from '../../model/local-llm-runtime';
+import { useLocalModels } from '../../model/local-models';
+import { BackIcon, BinIcon } from '../icons/LocalAiIcons';
+import { LocalChatComposer } from './LocalChatComposer';
+import { LocalChatTurns } from './LocalChatTurns';
+import './local-chat.css';
+
+/** The route's screen: one conversation per catalog model, kept per model id. */
+export function LocalChatScreen() {
+  const { modelId = '' } = useParams();
+  return <LocalChatForModel key={modelId} modelId={modelId} />;
+}
+
+function BackButton() {
+  const { t } = useTranslation();
+  const navigate = useNavigate();
+  // Opened from a link the screen goes back; opened directly there is no page to go back to.
+  const onBack = () => {
+    const index = (window.history.state as { idx?: number } | null)?.idx ?? 0;
+    if (index > 0) navigate(-1);
+    else navigate('/profile/local-models');
+  };
+  return (
+    <button type="button" className="lc-icon-button" aria-label={t('local_chat.back')} onClick={onBack}>
+      <BackIcon />
+    </button>
+  );
+}
+
+function LocalChatForModel({ modelId }: { modelId: string }) {
+  const { t } = useTranslation();
+  const model = findLocalModel(modelId);
+  const [chat] = useState(() => createLocalChat(modelId));
+  const { turns, input, streaming, error } = useStore(chat.store);
+  const record = useLocalModels((s) => s.models[modelId]);
+  const phase = useLocalLlmRuntime((s) => s.phase);
+  const supported = useLocalLlmRuntime((s) => s.supported);
+  const list = useRef<HTMLDivElement>(null);
+
+  useEffect(() => chat.open(), [chat]);
+
+  useEffect(() => {
+    const frame = requestAnimationFrame(() => {
+      const element = list.current;
+      element?.scrollTo?.({ top: element.scrollHeight, behavior: 'smooth' });
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [turns, streaming]);
+
+  const view = localChatView(model, record, supported);
+  const title = model ? model.name : t('local_chat.title');
+  const notice =
+    view === 'not-found'
+      ? t('local_chat.not_found')
+      : view === 'not-installed'
+        ? t('local_chat.not_installed')
+        : view === 'unsupported'
+          ? t('local_chat.unsupported')
+          : null;
+
+  return (
+    <section className="lc-screen" data-testid="local-chat-screen" data-view={view}>
+      <header className="lc-header">
+        <BackButton />
+        <div className="lc-header__title">
+          <h1>{title}</h1>
+          {view === 'chat' && <span className="lc-badge">{t('local_chat.badge')}</span>}
+        </div>
+        {view === 'chat' && turns.length > 0 && (
+          <button type="button" className="lc-icon-button" aria-label={t('local_chat.clear')} onClick={() => chat.clear()} data-testid="local-chat-clear">
+            <BinIcon />
+          </button>
+        )}
+      </header>
+      {notice !== null ? (
+        <p className="lc-notice" data-testid="local-chat-notice">
+          {notice}
+        </p>
+      ) : (
+        <>
+          <LocalChatTurns ref={list} modelName={title} turns={turns} streaming={streaming} loading={phase === 'loading'} />
+          {error !== null && (
+            <p className="lc-error" role="alert" data-testid="local-chat-error">
+              {error}
+            </p>
+          )}
+          <LocalChatComposer
+            value={input}
+            busy={isRuntimeBusy(phase)}
+            generating={phase === 'generating'}
+            onChange={chat.setInput}
+            onSend={() => void chat.send()}
+            onStop={chat.stop}
+          />
+        </>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,95 @@
+// @vitest-environment happy-dom
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { MemoryRouter } from 'react-router-dom';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { fakeHostCommands, flush, installHost, uninstallHost } from '../../test/fake-host-commands';
+
+let root: Root | undefined;
+let container: HTMLElement;
+
+beforeAll(() => {
+  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+});
+
+afterEach(() => {
+  act(() => root?.unmount());
+  root = undefined;
+  container?.remove();
+  uninstallHost();
+  vi.resetModules();
+});
+
+/** The screen in a host with 15 GiB of memory and Qwen 2.5 7B on disk. */
+async function renderInHost() {
+  const host = fakeHostCommands({
+    system_total_ram: () => 15 * 1024 ** 3,
+    download_status: (args) =>
+      args.fileName === 'qwen2.5-7b-instruct-q4_k_m.gguf'
+        ? { status: 'installed', bytes_written: 4683074240, total_bytes: 4683074240 }
+        : { status: 'idle', bytes_written: 0, total_bytes: args.totalBytes },
+    download_free_disk: () => 50_000_000_000,
+    download_installed_bytes: () => 4683074240,
+    download_remove: () => null,
+  });
+  installHost(host.bridge);
+  // The store takes the catalog of the platform found when it is created, so it loads after the host.
+  const { LocalModelsScreen } = await import('./LocalModelsScreen');
+  container = document.createElement('div');
+  document.body.append(container);
+  root = createRoot(container);
+  await act(async () => {
+    root!.render(
+      <MemoryRouter>
+        <LocalModelsScreen />
+      </MemoryRouter>,
+    );
+  });
+  await act(() => flush(20));
+  const q = (selector: string) => container.querySelector<HTMLElement>(selector);
+  return { host, q };
+}
+
+describe('LocalModelsScreen', () => {
+  it('sorts models into installed and downloadable, marks what does not fit, and shows the disk', async () => {
+    const { q } = await renderInHost();
+    expect(q('[data-testid="local-models-installed"] [data-testid="local-model-card-qwen2.5-7b"]')).not.toBeNull();
+    expect(q('[data-testid="local-models-available"]')?.querySelectorAll('article')).toHaveLength(4);
+
+    const phi = q('[data-testid="local-model-card-phi-4"]')!;
+    expect(phi.querySelector('[data-testid="local-model-chip-needs"]')?.textContent).toBe('Needs 16 GB');
+    expect(phi.querySelector<HTMLButtonElement>('[data-testid="local-model-action-phi-4"]')?.disabled).toBe(true);
+    expect(phi.querySelector('.lm-card__main')?.getAttribute('aria-label')).toBe('Phi-4 14B — Not downloaded');
+
+    expect(q('[data-testid="local-models-storage-used"]')?.textContent).toBe('4.4 GB');
+    expect(q('[data-testid="local-models-free-disk"]')?.textContent).toBe('47 GB');
+  });
+
+  it('deletes an installed model only after the confirmation', async () => {
+    const { host, q } = await renderInHost();
+    const action = q('[data-testid="local-model-action-qwen2.5-7b"]')!;
+    expect(action.getAttribute('aria-label')).toBe('Delete');
+    await act(async () => action.click());
+    expect(q('[data-testid="local-model-delete"]')?.textContent).toContain(
+      'Free up storage by removing Qwen 2.5 7B from your device. You can download it again at any time.',
+    );
+    expect(host.callsOf('download_remove')).toEqual([]);
+
+    await act(async () => q('[data-testid="local-model-delete-confirm"]')!.click());
+    await act(() => flush(20));
+    expect(host.callsOf('download_remove')).toEqual([{ fileName: 'qwen2.5-7b-instruct-q4_k_m.gguf' }]);
+    expect(q('[data-testid="local-models-installed"]')).toBeNull();
+  });
+
+  it('opens the detail sheet with the facts and the memory note; Escape closes it', async () => {
+    const { q } = await renderInHost();
+    await act(async () => q('[data-testid="local-model-card-phi-4"] .lm-card__main')!.click());
+    const sheet = q('[data-testid="local-model-detail"]')!;
+    expect(sheet.textContent).toContain('by Microsoft · MIT License');
+    expect(sheet.textContent).toContain('16,384 tokens');
+    expect(q('[data-testid="local-model-detail-needs-ram"]')?.textContent).toBe('Needs 16 GB RAM — this device has 15 GB.');
+    expect((q('[data-testid="local-model-detail-action"]') as HTMLButtonElement).disabled).toBe(true);
+    await act(async () => document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' })));
+    expect(q('[data-testid="local-model-detail"]')).toBeNull();
+  });
+});

@@ -1,0 +1,41 @@
+import { useTranslation } from 'react-i18next';
+import { Tts, useTts } from '../../model/tts';
+import { PauseIcon, PlayIcon, SoundWaveIcon, StopIcon } from '../icons/LocalAiIcons';
+import './speech.css';
+
+/** The pill under the message being read aloud: state, pause or resume where possible, and stop. */
+export function ChatMessageSpeaking({ messageId }: { messageId: string }) {
+  const { t } = useTranslation();
+  const speaking = useTts((s) => s.speakingId === messageId);
+  const paused = useTts((s) => s.paused);
+  const canPause = useTts((s) => s.canPause);
+  if (!speaking) return null;
+  return (
+    <div className={`speaking-pill${paused ? ' speaking-pill--paused' : ''}`} data-testid="chat-message-speaking" role="status">
+      <span className="speaking-pill__wave">
+        <SoundWaveIcon size={16} />
+      </span>
+      <span>{paused ? t('chat.speaking_paused') : t('chat.speaking')}</span>
+      {canPause && (
+        <button
+          type="button"
+          className="speaking-pill__button"
+          aria-label={paused ? t('chat.resume_reading') : t('chat.pause_reading')}
+          onClick={() => (paused ? Tts.getState().resume() : Tts.getState().pause())}
+          data-testid="chat-message-speaking-toggle"
+        >
+          {paused ? <PlayIcon size={14} /> : <PauseIcon size={14} />}
+        </button>
+      )}
+      <button
+        type="button"
+        className="speaking-pill__button"
+        aria-label={t('chat.stop_reading')}
+        onClick={() => Tts.getState().stop()}
+        data-testid="chat-message-speaking-stop"
+      >
+        <StopIcon size={14} />
+      </button>
+    </div>
+  );
+}

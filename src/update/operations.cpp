@@ -1,0 +1,27 @@
+#include "update/operations.h"
+
+namespace quorble::update {
+
+void add_update_operations(App& app, Updater& updater) {
+  // Both wait on the network and the disk, so they run on a worker.
+  app.shell_operations.add(
+      "updater.check",
+      [&updater](json const&) -> Result<json> {
+        auto found = updater.check();
+        if (!found) return found.error();
+        return update_record(found.value());
+      },
+      Runs::Async);
+  app.shell_operations.add(
+      "updater.download_and_install",
+      [&app, &updater](json const&) -> Result<json> {
+        auto installed = updater.download_and_install(
+            [&app](DownloadEvent const& event) { app.emit(ProgressEvent, event_payload(event)); });
+        if (!installed) return installed.error();
+        return json(nullptr);
+      },
+      Runs::Async);
+  app.relaunch = [&updater] { return updater.relaunch(); };
+}
+
+}  // namespace quorble::update
