@@ -1,6 +1,7 @@
 #include "shell/gtk/web_view.h"
 
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 namespace quorble::shell::gtk {
@@ -15,6 +16,16 @@ GObjectPtr<WebKitSettings> make_settings() {
   return settings;
 }
 
+// Start-up benchmarks measure exec to the client page's load; with
+// QUORBLE_LOAD_PROBE set the shell says when that moment comes.
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  static bool reported = false;
+  if (event != WEBKIT_LOAD_FINISHED || reported) return;
+  reported = true;
+  std::fputs("quorble-load-finished\n", stderr);
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 WebView::WebView(WebKitWebContext* context, WebKitUserContentManager* content, bool controlled_by_automation) {
@@ -24,6 +35,9 @@ WebView::WebView(WebKitWebContext* context, WebKitUserContentManager* content, b
                    settings.get(), "is-controlled-by-automation", controlled_by_automation ? TRUE : FALSE, nullptr)));
   g_signal_connect(view_.get(), "button-press-event", G_CALLBACK(on_press), this);
   g_signal_connect(view_.get(), "button-release-event", G_CALLBACK(on_release), this);
+  if (g_getenv("QUORBLE_LOAD_PROBE") != nullptr) {
+    g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  }
 }
 
 WebView::~WebView() { g_signal_handlers_disconnect_by_data(view_.get(), this); }
