@@ -1,17 +1,31 @@
 #pragma once
 // Control records of running downloads, by model id.
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
 namespace quorble::download {
 
-struct DownloadControl {};
+// What a running transfer is asked to do, read by it as each body piece arrives.
+enum class Control : std::uint8_t { Run = 0, Pause = 1, Cancel = 2 };
+
+using ControlCell = std::atomic<std::uint8_t>;
+using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
 
 struct DownloadState {
+  // Held only to look up, insert, remove or signal an entry, never across
+  // network or disk work.
   std::mutex mutex;
-  std::map<std::string, DownloadControl> running;
+  std::map<std::string, std::shared_ptr<ControlCell>, std::less<>> running;
+  // Paces progress events; tests drive it to script the event sequence. Set
+  // it before any transfer starts.
+  SteadyClock clock = [] { return std::chrono::steady_clock::now(); };
 };
 
 }  // namespace quorble::download

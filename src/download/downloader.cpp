@@ -1,17 +1,164 @@
 #include "download/downloader.h"
 
+#include <limits>
+#include <system_error>
+
+#include "download/model_files.h"
+#include "download/transfer.h"
+
 namespace quorble::download {
 
 namespace {
-Error unavailable(char const* name) {
-  return fail(std::string(name) + ": not available in this version of the desktop host");
+
+namespace fs = std::filesystem;
+
+// A final file this much of the expected size counts as installed: servers
+// and catalogues disagree slightly on sizes.
+constexpr double InstalledFraction = 0.8;
+
+std::string text_arg(json const& args, char const* key) { return args.at(key).get<std::string>(); }
+std::uint64_t count_arg(json const& args, char const* key) { return args.at(key).get<std::uint64_t>(); }
+
+json completed(fs::path const& path) { return json{{"kind", "completed"}, {"path", path.string()}}; }
+
+json status_record(char const* status, std::uint64_t written, std::uint64_t total) {
+  return json{{"status", status}, {"bytes_written", written}, {"total_bytes", total}};
 }
+
+std::uint64_t installed_threshold(std::uint64_t total_bytes) {
+  double const threshold = static_cast<double>(total_bytes) * InstalledFraction;
+  constexpr double Beyond = 18446744073709551616.0;  // 2^64
+  return threshold >= Beyond ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(threshold);
+}
+
+// The registry entry of one transfer: claimed before any file of a running
+// transfer could be disturbed, released however the transfer ends.
+class RunningEntry {
+ public:
+  static Result<std::unique_ptr<RunningEntry>> claim(DownloadState& state, std::string const& model_id) {
+    auto control = std::make_shared<ControlCell>(static_cast<std::uint8_t>(Control::Run));
+    std::lock_guard lock(state.mutex);
+    if (state.running.contains(model_id)) return fail("download already running for " + model_id);
+    state.running.emplace(model_id, control);
+    return std::unique_ptr<RunningEntry>(new RunningEntry(state, model_id, std::move(control)));
+  }
+  ~RunningEntry() {
+    std::lock_guard lock(state_.mutex);
+    if (auto it = state_.running.find(model_id_); it != state_.running.end() && it->second == control_) {
+      state_.running.erase(it);
+    }
+  }
+  RunningEntry(RunningEntry const&) = delete;
+  RunningEntry& operator=(RunningEntry const&) = delete;
+
+  [[nodiscard]] ControlCell const& control() const { return *control_; }
+
+ private:
+  RunningEntry(DownloadState& state, std::string model_id, std::shared_ptr<ControlCell> control)
+      : state_(state), model_id_(std::move(model_id)), control_(std::move(control)) {}
+  DownloadState& state_;
+  std::string model_id_;
+  std::shared_ptr<ControlCell> control_;
+};
+
+// Signals a running transfer; false when the model has none.
+bool signal(DownloadState& state, std::string const& model_id, Control control) {
+  std::lock_guard lock(state.mutex);
+  auto const it = state.running.find(model_id);
+  if (it == state.running.end()) return false;
+  it->second->store(static_cast<std::uint8_t>(control));
+  return true;
+}
+
 }  // namespace
 
-Result<json> start(App&, json const&) { return unavailable("download_start"); }
-Result<json> pause(App&, json const&) { return unavailable("download_pause"); }
-Result<json> cancel(App&, json const&) { return unavailable("download_cancel"); }
-Result<json> remove(App&, json const&) { return unavailable("download_remove"); }
-Result<json> status(App&, json const&) { return unavailable("download_status"); }
+Result<json> start(App& app, json const& args) {
+  TransferRequest request;
+  request.model_id = text_arg(args, "modelId");
+  request.url = text_arg(args, "url");
+  auto const file_name = text_arg(args, "fileName");
+  request.declared_total = count_arg(args, "totalBytes");
+  if (args.contains("sha256")) request.sha256 = text_arg(args, "sha256");
+  bool const resume = args.contains("resume") && args.at("resume").get<bool>();
+
+  if (auto valid = check_file_name(file_name); !valid) return valid.error();
+  auto dir = models_dir(app);
+  if (!dir) return dir.error();
+  request.paths = model_paths(dir.value(), file_name);
+  if (is_regular_file_here(request.paths.final_file)) return completed(request.paths.final_file);
+
+  // Claimed before the part file is looked at, so that a refused second start
+  // cannot delete the file a running transfer is writing.
+  auto entry = RunningEntry::claim(app.downloads, request.model_id);
+  if (!entry) return entry.error();
+
+  std::error_code ec;
+  if (resume) {
+    auto const size = fs::file_size(request.paths.part_file, ec);
+    if (!ec) request.resume_offset = size;
+  } else {
+    fs::remove(request.paths.part_file, ec);
+  }
+
+  auto const ending = run_transfer(app, request, entry.value()->control());
+  entry.value().reset();
+  if (!ending) {
+    app.logger.warn(log::TargetDownload, "[download] " + request.model_id + " failed: " + ending.error().message);
+    return ending.error();
+  }
+  switch (ending.value()) {
+    case Ending::Completed: return completed(request.paths.final_file);
+    case Ending::Paused: return json{{"kind", "paused"}};
+    case Ending::Cancelled: return json{{"kind", "cancelled"}};
+  }
+  return fail("download ended in an unknown way");
+}
+
+Result<json> pause(App& app, json const& args) {
+  (void)signal(app.downloads, text_arg(args, "modelId"), Control::Pause);
+  return json(nullptr);
+}
+
+Result<json> cancel(App& app, json const& args) {
+  auto const file_name = text_arg(args, "fileName");
+  if (auto valid = check_file_name(file_name); !valid) return valid.error();
+  if (signal(app.downloads, text_arg(args, "modelId"), Control::Cancel)) return json(nullptr);
+  auto dir = models_dir(app);
+  if (!dir) return dir.error();
+  std::error_code ec;
+  fs::remove(model_paths(dir.value(), file_name).part_file, ec);
+  return json(nullptr);
+}
+
+Result<json> remove(App& app, json const& args) {
+  auto const file_name = text_arg(args, "fileName");
+  if (auto valid = check_file_name(file_name); !valid) return valid.error();
+  auto dir = models_dir(app);
+  if (!dir) return dir.error();
+  auto const paths = model_paths(dir.value(), file_name);
+  std::error_code ec;
+  fs::remove(paths.final_file, ec);
+  fs::remove(paths.part_file, ec);
+  return json(nullptr);
+}
+
+Result<json> status(App& app, json const& args) {
+  auto const file_name = text_arg(args, "fileName");
+  auto const total = count_arg(args, "totalBytes");
+  if (auto valid = check_file_name(file_name); !valid) return valid.error();
+  auto dir = models_dir(app);
+  if (!dir) return dir.error();
+  auto const paths = model_paths(dir.value(), file_name);
+  std::error_code ec;
+  if (is_regular_file_here(paths.final_file)) {
+    auto const size = fs::file_size(paths.final_file, ec);
+    if (!ec && size >= installed_threshold(total)) return status_record("installed", size, size);
+  }
+  if (is_regular_file_here(paths.part_file)) {
+    auto const size = fs::file_size(paths.part_file, ec);
+    if (!ec) return status_record("paused", size, total);
+  }
+  return status_record("idle", 0, total);
+}
 
 }  // namespace quorble::download

@@ -1,15 +1,42 @@
 #include "download/resources.h"
 
+#include <system_error>
+
+#include "download/model_files.h"
+#include "platform/resources.h"
+
 namespace quorble::resources {
 
-namespace {
-Error unavailable(char const* name) {
-  return fail(std::string(name) + ": not available in this version of the desktop host");
-}
-}  // namespace
+namespace fs = std::filesystem;
 
-Result<json> total_ram() { return unavailable("system_total_ram"); }
-Result<json> free_disk(App&) { return unavailable("download_free_disk"); }
-Result<json> installed_bytes(App&) { return unavailable("download_installed_bytes"); }
+Result<json> total_ram() { return json(platform::total_memory_bytes()); }
+
+Result<json> free_disk(App& app) {
+  auto dir = download::models_dir(app);
+  if (!dir) return dir.error();
+  auto available = platform::available_disk_bytes(dir.value());
+  if (!available) return fail("cannot read free disk: " + available.error().message);
+  return json(available.value());
+}
+
+Result<json> installed_bytes(App& app) {
+  auto dir = download::models_dir(app);
+  if (!dir) return dir.error();
+  std::uint64_t total = 0;
+  std::error_code ec;
+  fs::directory_iterator it(dir.value(), ec);
+  if (ec) return json(0);
+  // Only finished model files count: parts of running or paused downloads,
+  // folders and links are someone else's bytes.
+  for (fs::directory_iterator const end; it != end; it.increment(ec)) {
+    if (ec) break;
+    auto const type = it->symlink_status(ec).type();
+    if (ec || type != fs::file_type::regular) continue;
+    if (it->path().filename().string().ends_with(download::PartSuffix)) continue;
+    auto const size = it->file_size(ec);
+    if (!ec) total += size;
+  }
+  return json(total);
+}
 
 }  // namespace quorble::resources

@@ -1,26 +1,46 @@
 #pragma once
-// The running llama-server child, if any. Guarded by its own lock, held only
-// to read or swap the record.
+// The running llama-server child, if any. Guarded by its own lock, held to
+// read or swap the record and while a replaced server is being killed.
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/log.h"
+#include "platform/child_process.h"
 
 namespace quorble::llm {
 
 struct ServerRecord {
-  std::int64_t pid = 0;
-  std::uint16_t port = 0;
   std::string model_id;
+  platform::Child child;
+  std::uint16_t port = 0;
 };
+
+// Starts a program; the seam where a test or a benchmark can step between the
+// supervisor and the real process.
+using Launcher = std::function<Result<platform::Spawned>(std::filesystem::path const& program,
+                                                         std::vector<std::string> const& args)>;
+
+Result<platform::Spawned> spawn_server(std::filesystem::path const& program, std::vector<std::string> const& args);
 
 struct LlmState {
   std::mutex mutex;
+  // Stays after the server ends by itself: only a stop or a later start
+  // removes it, so the status keeps naming the last server started.
   std::optional<ServerRecord> server;
+  Launcher launch = spawn_server;
 };
+
+// Kills `record`'s server and logs the outcome; does not wait for it to end.
+void kill_server(ServerRecord& record, log::Logger& logger);
+
+// Stops and forgets the running server, if any.
+void stop_current_server(LlmState& state, log::Logger& logger);
 
 // Stops a running server at the program's final exit.
 void shutdown_server(LlmState& state, log::Logger& logger);

@@ -1,10 +1,134 @@
 #include "llm/supervisor.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "llm/server_output.h"
+#include "llm/utf8_text.h"
+
 namespace quorble::llm {
 
-Result<json> start(App&, json const&) { return fail("llm_start: not available in this version of the desktop host"); }
+namespace {
 
-Result<json> stop(App&) { return fail("llm_stop: not available in this version of the desktop host"); }
+// Paths can hold any bytes; what reaches the page must be UTF-8.
+Error failed(std::string const& what, std::string const& detail) { return fail(what + lossy_utf8(detail)); }
+
+Result<std::filesystem::path> resolve_model_path(App const& app, std::string const& model_path) {
+  std::filesystem::path path(model_path);
+  if (!path.is_absolute()) {
+    if (app.dirs.data.empty()) return failed("cannot resolve app data dir: ", "no data directory is known");
+    // Taken as given, further components and all: the page names files it
+    // downloaded into the models directory.
+    path = app.dirs.models() / path;
+  }
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return failed("model file not found: ", path.string());
+  return path;
+}
+
+class Socket {
+ public:
+  explicit Socket(int fd) : fd_(fd) {}
+  ~Socket() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Socket(Socket const&) = delete;
+  Socket& operator=(Socket const&) = delete;
+  [[nodiscard]] int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The port is free when we let go of it; the server binds it moments later.
+Result<std::uint16_t> pick_free_port() {
+  Socket const sock(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (sock.get() < 0) return failed("failed to find a free port: ", std::strerror(errno));
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  if (::bind(sock.get(), reinterpret_cast<sockaddr const*>(&addr), sizeof addr) != 0) {
+    return failed("failed to find a free port: ", std::strerror(errno));
+  }
+  socklen_t len = sizeof addr;
+  if (::getsockname(sock.get(), reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    return failed("failed to read local addr: ", std::strerror(errno));
+  }
+  return ntohs(addr.sin_port);
+}
+
+template <class T>
+std::optional<T> optional_arg(json const& args, char const* key) {
+  auto const found = args.find(key);
+  if (found == args.end()) return std::nullopt;
+  return found->get<T>();
+}
+
+std::vector<std::string> server_args(std::filesystem::path const& model, std::uint16_t port, std::uint32_t ctx,
+                                     std::optional<std::uint32_t> gpu_layers) {
+  std::vector<std::string> args{"--model",   lossy_utf8(model.string()), "--host",     ServerHost,
+                                "--port",    std::to_string(port),       "--ctx-size", std::to_string(ctx)};
+  if (gpu_layers) {
+    args.emplace_back("--n-gpu-layers");
+    args.push_back(std::to_string(*gpu_layers));
+  }
+  return args;
+}
+
+}  // namespace
+
+Result<json> start(App& app, json const& args) {
+  // First, so that a start which fails leaves no server running.
+  stop_current_server(app.llm, app.logger);
+
+  auto const model_id = args.at("modelId").get<std::string>();
+  auto const model = resolve_model_path(app, args.at("modelPath").get<std::string>());
+  if (!model) return model.error();
+
+  std::uint16_t port = optional_arg<std::uint16_t>(args, "port").value_or(0);
+  if (port == 0) {
+    auto picked = pick_free_port();
+    if (!picked) return picked.error();
+    port = picked.value();
+  }
+  auto const ctx = optional_arg<std::uint32_t>(args, "ctx").value_or(DefaultContextTokens);
+  auto const gpu_layers = optional_arg<std::uint32_t>(args, "nGpuLayers");
+
+  auto const program = platform::find_sidecar(app.sidecar_dir, ServerProgram);
+  if (!program) return failed("llama-server sidecar not found: ", program.error().message);
+
+  auto spawned = app.llm.launch(program.value(), server_args(model.value(), port, ctx, gpu_layers));
+  if (!spawned) return failed("failed to spawn llama-server: ", spawned.error().message);
+  auto& child = spawned.value().child;
+  auto const pid = child.pid();
+  app.logger.info(log::TargetLlm, "[llm] started sidecar pid=" + std::to_string(pid) + " port=" +
+                                      std::to_string(port) + " model=" + model_id + " ctx=" + std::to_string(ctx));
+
+  // The pool's job must be copyable; the stream is not.
+  auto events = std::make_shared<platform::ChildEvents>(std::move(spawned.value().events));
+  app.blocking.submit([events, &logger = app.logger] { log_server_output(std::move(*events), logger); });
+
+  {
+    std::lock_guard lock(app.llm.mutex);
+    // Another start may have finished while this one ran; its server would
+    // run on unsupervised once its record is replaced.
+    if (app.llm.server) kill_server(*app.llm.server, app.logger);
+    app.llm.server = ServerRecord{model_id, std::move(child), port};
+  }
+  return json{{"port", port}, {"pid", pid}, {"model_id", model_id}};
+}
+
+Result<json> stop(App& app) {
+  stop_current_server(app.llm, app.logger);
+  return json(nullptr);
+}
 
 json status(LlmState& state) {
   std::lock_guard lock(state.mutex);

@@ -5,8 +5,16 @@
 
 namespace quorble::llm {
 
+inline constexpr char const* ServerProgram = "llama-server";
+inline constexpr char const* ServerHost = "127.0.0.1";
+inline constexpr std::uint32_t DefaultContextTokens = 4096;
+
+// Stops whatever server runs, then starts one for args {modelId, modelPath,
+// port?, ctx?, nGpuLayers?}; answers {port, pid, model_id}.
 Result<json> start(App& app, json const& args);
+// Answers null, also when no server runs.
 Result<json> stop(App& app);
+// {running, port, model_id} from the record alone; the process is not asked.
 json status(LlmState& state);
 
 }  // namespace quorble::llm

@@ -5,6 +5,8 @@
 #include <future>
 #include <optional>
 #include <thread>
+
+#include <unistd.h>
 #include <string>
 
 #include "lib/app.h"
@@ -23,10 +25,14 @@ struct Outcome {
 class CommandTableTest : public ::testing::Test {
  protected:
   CommandTableTest()
-      : logger_(log::Config{log::Level::Warn, {}, nullptr, [] { return std::chrono::system_clock::now(); }}),
-        app_(logger_, AppDirs{"/nonexistent", "/nonexistent/logs"}) {
+      : dir_(std::filesystem::temp_directory_path() /
+             ("quorble-commands-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        logger_(log::Config{log::Level::Warn, {}, nullptr, [] { return std::chrono::system_clock::now(); }}),
+        app_(logger_, AppDirs{dir_ / "data", dir_ / "logs"}) {
     register_desktop_commands(app_);
   }
+  ~CommandTableTest() override { std::filesystem::remove_all(dir_); }
 
   Outcome call(std::string const& name, json const& args) {
     std::promise<Outcome> done;
@@ -36,6 +42,7 @@ class CommandTableTest : public ::testing::Test {
     return done.get_future().get();
   }
 
+  std::filesystem::path dir_;
   log::Logger logger_;
   App app_;
 };
@@ -49,18 +56,22 @@ struct ArgCase {
 
 class ArgumentConversion : public CommandTableTest, public ::testing::WithParamInterface<ArgCase> {};
 
-std::string conversion_error(Outcome const& o) {
-  // Commands whose behaviour is not built yet fail after conversion with a
-  // message of their own; only conversion failures matter here.
-  if (o.ok || o.error.find("not available") != std::string::npos) return {};
-  return o.error;
+// Commands may still fail after conversion (no such model file, no server
+// to reach); only the failures of the conversion itself matter here.
+std::string conversion_error(std::string const& name, Outcome const& o) {
+  if (o.ok) return {};
+  for (auto const* marker : {": missing required argument ", ": argument ", ": arguments must be"}) {
+    if (o.error.starts_with(name + marker)) return o.error;
+  }
+  if (o.error == command_not_found(name)) return o.error;
+  return {};
 }
 
 TEST_P(ArgumentConversion, RejectsBeforeRunning) {
   auto const& c = GetParam();
   auto const outcome = call(c.name, c.args);
   if (c.rejection.empty()) {
-    EXPECT_EQ(conversion_error(outcome), "") << c.args.dump();
+    EXPECT_EQ(conversion_error(c.name, outcome), "") << c.args.dump();
   } else {
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error, c.rejection) << c.args.dump();
@@ -128,11 +139,17 @@ TEST_F(CommandTableTest, LlmStatusWithNoServerEverStarted) {
   EXPECT_EQ(outcome.value.dump(), R"({"running":false,"port":null,"model_id":null})");
 }
 
-TEST_F(CommandTableTest, CommandsNotBuiltYetFailWithAPlainString) {
-  for (auto const* name : {"llm_stop", "download_free_disk", "system_total_ram", "tts_stop"}) {
-    auto const outcome = call(name, json::object());
-    EXPECT_FALSE(outcome.ok) << name;
-    EXPECT_EQ(outcome.error, std::string(name) + ": not available in this version of the desktop host");
+// With nothing running, stopping and pausing are not errors.
+TEST_F(CommandTableTest, StopAndPauseWithNothingRunningAnswerNull) {
+  struct Call {
+    char const* name;
+    json args;
+  };
+  for (auto const& c : {Call{"llm_stop", json::object()}, Call{"download_pause", {{"modelId", "none"}}},
+                        Call{"tts_stop", json::object()}, Call{"js_log", {{"level", "info"}, {"message", "m"}}}}) {
+    auto const outcome = call(c.name, c.args);
+    EXPECT_TRUE(outcome.ok) << c.name << ": " << outcome.error;
+    EXPECT_TRUE(outcome.value.is_null()) << c.name;
   }
 }
 

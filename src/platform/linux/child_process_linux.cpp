@@ -1,0 +1,449 @@
+#include "platform/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+extern char** environ;
+
+namespace quorble::platform {
+
+namespace {
+
+constexpr std::size_t ReadChunkBytes = 64 * 1024;
+
+std::string errno_text(int err) { return std::strerror(err); }
+
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  UniqueFd(UniqueFd const&) = delete;
+  UniqueFd& operator=(UniqueFd const&) = delete;
+
+  [[nodiscard]] int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  UniqueFd read;
+  UniqueFd write;
+};
+
+Result<Pipe> make_pipe() {
+  // Close-on-exec from the start: another thread may spawn a program at the
+  // same moment, and it must not inherit our ends.
+  std::array<int, 2> fds{};
+  if (::pipe2(fds.data(), O_CLOEXEC) != 0) return fail(errno_text(errno));
+  return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
+}
+
+// Shared by the handle and the event stream. The process id stays ours
+// until it is reaped, and reaping happens under the lock, so a signal sent
+// under the lock can never reach a stranger that was given the same number.
+struct Process {
+  explicit Process(pid_t p) : pid(p) {}
+  Process(Process const&) = delete;
+  Process& operator=(Process const&) = delete;
+
+  // The last owner: nobody is left to collect the exit, so end the child now.
+  ~Process() {
+    std::lock_guard lock(mutex);
+    if (reaped) return;
+    (void)kill_group();
+    (void)reap_locked();
+  }
+
+  // Caller holds the lock.
+  Result<Unit> kill_group() const {
+    if (reaped) return Unit{};
+    if (::kill(-pid, SIGKILL) == 0) return Unit{};
+    int const err = errno;
+    // The child may have moved to a group of its own making; unreaped, its
+    // id is still safe to signal directly.
+    if (err == ESRCH) {
+      if (::kill(pid, SIGKILL) == 0 || errno == ESRCH) return Unit{};
+      return fail(errno_text(errno));
+    }
+    return fail(errno_text(err));
+  }
+
+  // Caller holds the lock. Blocks until the process has ended.
+  Terminated reap_locked() {
+    int status = 0;
+    pid_t got = 0;
+    do {
+      got = ::waitpid(pid, &status, 0);
+    } while (got < 0 && errno == EINTR);
+    reaped = true;
+    Terminated end;
+    if (got != pid) return end;  // collected elsewhere: the status is lost
+    if (WIFEXITED(status)) end.code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
+    return end;
+  }
+
+  pid_t const pid;
+  std::mutex mutex;
+  bool reaped = false;
+};
+
+class LineSplitter {
+ public:
+  template <class Emit>
+  void feed(std::string_view chunk, Emit&& emit) {
+    std::size_t start = 0;
+    for (auto nl = chunk.find('\n'); nl != std::string_view::npos; nl = chunk.find('\n', start)) {
+      partial_.append(chunk.substr(start, nl - start));
+      emit(std::exchange(partial_, {}));
+      start = nl + 1;
+    }
+    partial_.append(chunk.substr(start));
+  }
+
+  template <class Emit>
+  void finish(Emit&& emit) {
+    if (!partial_.empty()) emit(std::exchange(partial_, {}));
+  }
+
+ private:
+  std::string partial_;
+};
+
+// Through the system call: the C library's wrapper lacks C linkage in some
+// releases.
+int open_pidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+bool set_nonblocking(int fd) {
+  int const flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+// posix_spawn's attribute objects need destroying on every path out.
+struct SpawnActions {
+  posix_spawn_file_actions_t value;
+  SpawnActions() { posix_spawn_file_actions_init(&value); }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&value); }
+  SpawnActions(SpawnActions const&) = delete;
+  SpawnActions& operator=(SpawnActions const&) = delete;
+};
+
+struct SpawnAttributes {
+  posix_spawnattr_t value;
+  SpawnAttributes() { posix_spawnattr_init(&value); }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&value); }
+  SpawnAttributes(SpawnAttributes const&) = delete;
+  SpawnAttributes& operator=(SpawnAttributes const&) = delete;
+};
+
+}  // namespace
+
+// --- the event stream ---------------------------------------------------------
+
+struct ChildEvents::Impl {
+  struct Stream {
+    UniqueFd fd;
+    LineSplitter lines;
+    bool is_stdout;
+  };
+
+  std::shared_ptr<Process> process;
+  UniqueFd pidfd;
+  std::array<Stream, 2> streams;
+  std::deque<ChildEvent> pending;
+  bool finished = false;
+
+  void emit_line(Stream& s, std::string bytes) {
+    if (s.is_stdout) {
+      pending.emplace_back(StdoutLine{std::move(bytes)});
+    } else {
+      pending.emplace_back(StderrLine{std::move(bytes)});
+    }
+  }
+
+  void close_stream(Stream& s) {
+    s.lines.finish([&](std::string line) { emit_line(s, std::move(line)); });
+    s.fd.reset();
+  }
+
+  void read_some(Stream& s) {
+    std::array<char, ReadChunkBytes> buffer;
+    ssize_t const n = ::read(s.fd.get(), buffer.data(), buffer.size());
+    if (n > 0) {
+      s.lines.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)),
+                   [&](std::string line) { emit_line(s, std::move(line)); });
+      return;
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (n < 0) pending.emplace_back(ReadError{errno_text(errno)});
+    close_stream(s);
+  }
+
+  // The child has ended: take what it wrote before, which is all in the
+  // pipes by now. Whatever it left running may keep the pipes open and keep
+  // writing, so read only what is there at this moment.
+  void finish() {
+    for (auto& s : streams) {
+      if (!s.fd) continue;
+      int available = 0;
+      if (::ioctl(s.fd.get(), FIONREAD, &available) != 0) available = 0;
+      auto left = static_cast<std::size_t>(available);
+      std::array<char, ReadChunkBytes> buffer;
+      while (left > 0) {
+        ssize_t const n = ::read(s.fd.get(), buffer.data(), std::min(left, buffer.size()));
+        if (n <= 0) break;
+        s.lines.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)),
+                     [&](std::string line) { emit_line(s, std::move(line)); });
+        left -= static_cast<std::size_t>(n);
+      }
+      close_stream(s);
+    }
+    Terminated end;
+    {
+      std::lock_guard lock(process->mutex);
+      end = process->reaped ? Terminated{} : process->reap_locked();
+    }
+    pending.emplace_back(end);
+    pidfd.reset();
+    finished = true;
+  }
+
+  // Without a working poll there is no telling output from exit: wait for
+  // the exit alone (leaving the process unreaped so the lock is not held
+  // while waiting), then finish.
+  void wait_without_poll() {
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(process->pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    finish();
+  }
+
+  void pump() {
+    std::array<pollfd, 3> fds{};
+    std::array<Stream*, 3> owners{};
+    nfds_t count = 0;
+    for (auto& s : streams) {
+      if (!s.fd) continue;
+      fds[count] = pollfd{s.fd.get(), POLLIN, 0};
+      owners[count++] = &s;
+    }
+    fds[count] = pollfd{pidfd.get(), POLLIN, 0};
+    owners[count++] = nullptr;
+
+    if (::poll(fds.data(), count, -1) < 0) {
+      if (errno == EINTR) return;
+      pending.emplace_back(ReadError{errno_text(errno)});
+      wait_without_poll();
+      return;
+    }
+    bool exited = false;
+    for (nfds_t i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (owners[i] == nullptr) {
+        exited = true;
+      } else {
+        read_some(*owners[i]);
+      }
+    }
+    if (exited) finish();
+  }
+};
+
+ChildEvents::ChildEvents(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+ChildEvents::~ChildEvents() = default;
+ChildEvents::ChildEvents(ChildEvents&&) noexcept = default;
+ChildEvents& ChildEvents::operator=(ChildEvents&&) noexcept = default;
+
+std::optional<ChildEvent> ChildEvents::next() {
+  if (!impl_) return std::nullopt;
+  while (impl_->pending.empty()) {
+    if (impl_->finished) return std::nullopt;
+    impl_->pump();
+  }
+  ChildEvent event = std::move(impl_->pending.front());
+  impl_->pending.pop_front();
+  return event;
+}
+
+// --- the handle ---------------------------------------------------------------
+
+struct Child::Impl {
+  std::shared_ptr<Process> process;
+  std::mutex stdin_mutex;
+  UniqueFd stdin_fd;
+
+  ~Impl() {
+    std::lock_guard lock(process->mutex);
+    (void)process->kill_group();
+  }
+};
+
+Child::Child(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Child::~Child() = default;
+Child::Child(Child&&) noexcept = default;
+Child& Child::operator=(Child&&) noexcept = default;
+
+std::int64_t Child::pid() const { return impl_->process->pid; }
+
+Result<Unit> Child::terminate() {
+  std::lock_guard lock(impl_->process->mutex);
+  return impl_->process->kill_group();
+}
+
+Result<Unit> Child::write_stdin(std::string_view bytes) {
+  std::lock_guard lock(impl_->stdin_mutex);
+  if (!impl_->stdin_fd) return fail("standard input is not open");
+
+  // A reader that went away raises SIGPIPE, whose default ends the whole
+  // host. Block it on this thread and take back the one our write raised.
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
+  sigset_t already;
+  sigpending(&already);
+  bool const was_pending = sigismember(&already, SIGPIPE) == 1;
+
+  Result<Unit> outcome = Unit{};
+  while (!bytes.empty()) {
+    ssize_t const n = ::write(impl_->stdin_fd.get(), bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int const err = errno;
+      if (err == EPIPE && !was_pending) {
+        timespec const no_wait{0, 0};
+        while (sigtimedwait(&pipe_signal, nullptr, &no_wait) < 0 && errno == EINTR) {
+        }
+      }
+      outcome = fail(errno_text(err));
+      break;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return outcome;
+}
+
+void Child::close_stdin() {
+  std::lock_guard lock(impl_->stdin_mutex);
+  impl_->stdin_fd.reset();
+}
+
+// --- starting -----------------------------------------------------------------
+
+Result<Spawned> spawn(std::filesystem::path const& program, std::vector<std::string> const& args,
+                      ChildOptions const& options) {
+  auto out = make_pipe();
+  if (!out) return out.error();
+  auto err = make_pipe();
+  if (!err) return err.error();
+  std::optional<Pipe> in;
+  if (options.pipe_stdin) {
+    auto made = make_pipe();
+    if (!made) return made.error();
+    in = std::move(made).value();
+  }
+
+  SpawnActions actions;
+  if (in) {
+    posix_spawn_file_actions_adddup2(&actions.value, in->read.get(), STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions.value, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
+  posix_spawn_file_actions_adddup2(&actions.value, out.value().write.get(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions.value, err.value().write.get(), STDERR_FILENO);
+  // Descriptors other modules opened without close-on-exec (a listening
+  // socket, say) must not live on in a server that outlasts them.
+  posix_spawn_file_actions_addclosefrom_np(&actions.value, STDERR_FILENO + 1);
+
+  SpawnAttributes attributes;
+  // A group of its own, so one signal to the group ends all it started; and
+  // none of the host's blocked or ignored signals carried over.
+  posix_spawnattr_setflags(&attributes.value, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attributes.value, 0);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes.value, &none);
+  sigset_t all;
+  sigfillset(&all);
+  posix_spawnattr_setsigdefault(&attributes.value, &all);
+
+  std::string const path = program.string();
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 2);
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (auto const& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  if (int const rc = ::posix_spawn(&pid, path.c_str(), &actions.value, &attributes.value, argv.data(), environ);
+      rc != 0) {
+    return fail(errno_text(rc));
+  }
+  auto process = std::make_shared<Process>(pid);
+  // From here on `process` ends and reaps the child on any early return.
+
+  out.value().write.reset();
+  err.value().write.reset();
+  if (in) in->read.reset();
+
+  UniqueFd pidfd(open_pidfd(pid));
+  if (!pidfd) return fail(errno_text(errno));
+  if (!set_nonblocking(out.value().read.get()) || !set_nonblocking(err.value().read.get())) {
+    return fail(errno_text(errno));
+  }
+
+  auto events = std::make_unique<ChildEvents::Impl>();
+  events->process = process;
+  events->pidfd = std::move(pidfd);
+  events->streams[0] = ChildEvents::Impl::Stream{std::move(out.value().read), {}, true};
+  events->streams[1] = ChildEvents::Impl::Stream{std::move(err.value().read), {}, false};
+
+  auto child = std::make_unique<Child::Impl>();
+  child->process = std::move(process);
+  if (in) child->stdin_fd = std::move(in->write);
+
+  return Spawned{Child(std::move(child)), ChildEvents(std::move(events))};
+}
+
+Result<std::filesystem::path> find_sidecar(std::filesystem::path const& dir, std::string_view name) {
+  auto const path = dir / std::string(name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return fail(path.string() + ": " + errno_text(errno));
+  if (!S_ISREG(st.st_mode)) return fail(path.string() + ": not a regular file");
+  if (::access(path.c_str(), X_OK) != 0) return fail(path.string() + ": " + errno_text(errno));
+  return path;
+}
+
+}  // namespace quorble::platform

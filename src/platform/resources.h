@@ -1,0 +1,18 @@
+#pragma once
+// Memory and disk figures from the operating system, one backend per platform.
+
+#include <cstdint>
+#include <filesystem>
+
+#include "lib/result.h"
+
+namespace quorble::platform {
+
+// Installed physical memory; 0 when the system will not say.
+std::uint64_t total_memory_bytes();
+
+// Bytes an unprivileged user may still write on the volume holding `path`.
+// Fails with the system's own text.
+Result<std::uint64_t> available_disk_bytes(std::filesystem::path const& path);
+
+}  // namespace quorble::platform
