@@ -13,3 +13,18 @@ rm -f /tmp/quorble-desktop.stripped
 echo
 echo "== start-up and memory under Xvfb"
 node bench/startup.mjs --bin build/quorble-desktop "$@"
+
+echo
+echo "== model download and verification"
+bench/download_bench.sh
+
+echo
+echo "== local model server start"
+bench/supervisor_bench.sh
+
+if [[ -f spa/dist/.vite/manifest.json || -d spa/dist ]]; then
+  echo
+  echo "== web client"
+  node bench/web-bundle.mjs
+  node bench/web-signin.mjs
+fi
