@@ -10,6 +10,7 @@ build_packages=(
   build-essential cmake pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libnotify-dev
   nlohmann-json3-dev libbrotli-dev libssl-dev libcurl4-openssl-dev
+  espeak-ng
 )
 test_packages=(
   libgtest-dev googletest

@@ -1,8 +1,123 @@
 #include "tts/speech.h"
 
+#include <exception>
+#include <future>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "llm/utf8_text.h"
+
 namespace quorble::tts {
 
-Result<json> speak(App&, json const&) { return fail("tts_speak: not available in this version of the desktop host"); }
-Result<json> stop(App&) { return fail("tts_stop: not available in this version of the desktop host"); }
+namespace {
+
+// Takes the running speech out of the slot and numbers the request that
+// replaces it; the old process is killed outside the lock.
+std::uint64_t supersede(SpeechSlot& slot) {
+  std::optional<SpeechSlot::Speaking> previous;
+  std::uint64_t request = 0;
+  {
+    std::lock_guard lock(slot.mutex);
+    request = ++slot.newest_request;
+    previous = std::exchange(slot.speaking, std::nullopt);
+  }
+  if (previous) (void)previous->child->terminate();  // a process already gone is no failure
+  return request;
+}
+
+// False when a newer request arrived while the process was being started.
+bool record(SpeechSlot& slot, std::uint64_t request, std::shared_ptr<platform::Child> const& child) {
+  std::lock_guard lock(slot.mutex);
+  if (slot.newest_request != request) return false;
+  slot.speaking = SpeechSlot::Speaking{request, child};
+  return true;
+}
+
+void forget(SpeechSlot& slot, std::uint64_t request) {
+  std::lock_guard lock(slot.mutex);
+  if (slot.speaking && slot.speaking->request == request) slot.speaking.reset();
+}
+
+std::string_view trim(std::string_view text) {
+  constexpr std::string_view Blank = " \t\n\v\f\r";
+  auto const first = text.find_first_not_of(Blank);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(Blank) - first + 1);
+}
+
+// Runs on the blocking pool until the speech process has ended.
+Result<Unit> run_speech(std::shared_ptr<SpeechSlot> const& slot, LaunchPlan plan, Launcher const& launch,
+                        log::Logger& logger) {
+  std::uint64_t const request = supersede(*slot);
+  auto spawned = launch(plan);
+  if (!spawned) return spawned.error();
+  auto child = std::make_shared<platform::Child>(std::move(spawned.value().child));
+  auto events = std::move(spawned.value().events);
+  if (!record(*slot, request, child)) (void)child->terminate();
+
+  // Written beside the reading: a program that writes much before it has
+  // read all its input would otherwise block us both.
+  std::jthread writer([child, text = std::move(plan.stdin_text)] {
+    (void)child->write_stdin(text);  // a program that stopped reading has ended or was killed
+    child->close_stdin();
+  });
+
+  std::string errors;
+  bool first_line = true;
+  while (auto event = events.next()) {
+    if (auto const* line = std::get_if<platform::StderrLine>(&*event)) {
+      if (!first_line) errors += '\n';
+      errors += line->bytes;
+      first_line = false;
+    }
+  }
+  writer.join();
+  forget(*slot, request);
+
+  // Lossy rather than dropped: a diagnostic in another code page is still
+  // worth reading.
+  auto const text = llm::lossy_utf8(trim(errors));
+  if (!text.empty()) logger.warn(log::TargetTts, "[tts] " + text);
+  return Unit{};
+}
+
+}  // namespace
+
+Result<json> speak(App& app, json const& args) {
+  SpeechRequest request;
+  request.text = args.at("text").get<std::string>();
+  if (auto const rate = args.find("rate"); rate != args.end()) request.rate = clamp_rate(rate->get<std::int64_t>());
+  if (auto const lang = args.find("lang"); lang != args.end()) request.lang = filter_language(lang->get<std::string>());
+
+  auto plan = app.tts.backend(request);
+  if (!plan) {
+    supersede(*app.tts.slot);  // a request that cannot speak still ends the one before it
+    return plan.error();
+  }
+
+  auto done = std::make_shared<std::promise<Result<Unit>>>();
+  auto outcome = done->get_future();
+  app.blocking.submit([done, slot = app.tts.slot, plan = std::move(plan).value(), launch = app.tts.launch,
+                       &logger = app.logger]() mutable {
+    try {
+      done->set_value(run_speech(slot, std::move(plan), launch, logger));
+    } catch (...) {
+      done->set_exception(std::current_exception());
+    }
+  });
+  try {
+    auto const result = outcome.get();
+    if (!result) return result.error();
+  } catch (std::exception const& e) {
+    return fail(e.what());
+  }
+  return json(nullptr);
+}
+
+Result<json> stop(App& app) {
+  supersede(*app.tts.slot);
+  return json(nullptr);
+}
 
 }  // namespace quorble::tts

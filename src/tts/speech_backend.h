@@ -1,0 +1,34 @@
+#pragma once
+// The seam between the speech commands and the platform's speech program:
+// a backend turns a request into a launch plan, the launcher starts it.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lib/result.h"
+#include "platform/child_process.h"
+#include "tts/speech_request.h"
+
+namespace quorble::tts {
+
+struct LaunchPlan {
+  std::filesystem::path program;
+  std::vector<std::string> args;  // after the program's own name
+  std::string stdin_text;         // written as UTF-8, then standard input is closed
+};
+
+// Fails only when the speech program cannot be found; the error is what the
+// request answers.
+using SpeechBackend = std::function<Result<LaunchPlan>(SpeechRequest const&)>;
+
+using Launcher = std::function<Result<platform::Spawned>(LaunchPlan const&)>;
+
+// PowerShell on Windows, espeak-ng elsewhere.
+SpeechBackend system_backend();
+
+// Starts the plan's program with a pipe for its standard input.
+Result<platform::Spawned> launch_speech(LaunchPlan const& plan);
+
+}  // namespace quorble::tts

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lib/app.h"
+#include "tts/espeak_speech.h"
+#include "tts/speech.h"
+
+namespace quorble::tts {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+fs::path const FakeChild = QUORBLE_FAKE_CHILD;
+
+// Gives a hung test a way out instead of waiting for ever; nothing here is
+// expected to take more than a moment.
+constexpr auto GiveUpAfter = 30s;
+
+template <class Pred>
+bool eventually(Pred done) {
+  auto const deadline = std::chrono::steady_clock::now() + GiveUpAfter;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+// A grandchild is reparented when its parent dies; whether the new parent
+// collects it is outside our control, so a zombie counts as dead.
+bool dead(std::int64_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return true;
+  std::string line;
+  std::getline(stat, line);
+  auto const close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+std::chrono::system_clock::time_point fixed_time() {
+  using namespace std::chrono;
+  return sys_days{year{2025} / January / 31} + 8h + 5min + 9s;
+}
+
+std::string const WarnPrefix = "[2025-01-31][08:05:09][quorble_desktop_lib::tts][WARN] ";
+
+fs::path make_temp_root() {
+  std::string tmpl = (fs::temp_directory_path() / "quorble-tts-XXXXXX").string();
+  return ::mkdtemp(tmpl.data());
+}
+
+// An application without a window whose speech program is the fake child:
+// each text is spoken by the fake child running the actions given for it.
+class TtsSpeechTest : public ::testing::Test {
+ protected:
+  TtsSpeechTest()
+      : root_(make_temp_root()),
+        logger_(log::Config{log::Level::Warn, {root_ / "host.log"}, nullptr, fixed_time}),
+        app_(logger_, AppDirs{root_ / "data", root_ / "logs"}) {
+    app_.tts.backend = [this](SpeechRequest const& request) -> Result<LaunchPlan> {
+      std::lock_guard lock(mutex_);
+      requests_.push_back(request);
+      return LaunchPlan{FakeChild, actions_[request.text], request.text};
+    };
+  }
+
+  ~TtsSpeechTest() override {
+    // Whatever a failed test left speaking is ended and waited for.
+    (void)tts::stop(app_);
+    for (auto& call : calls_) {
+      if (call.valid()) call.wait_for(GiveUpAfter);
+    }
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  void speak_as(std::string const& text, std::vector<std::string> actions) {
+    std::lock_guard lock(mutex_);
+    actions_[text] = std::move(actions);
+  }
+
+  std::shared_future<Result<json>> speak_async(json args) {
+    calls_.push_back(std::async(std::launch::async, [this, args] { return tts::speak(app_, args); }).share());
+    return calls_.back();
+  }
+
+  static Result<json> answer(std::shared_future<Result<json>> const& call) {
+    if (call.wait_for(GiveUpAfter) != std::future_status::ready) return fail("no answer");
+    return call.get();
+  }
+
+  static void expect_null(Result<json> const& r) {
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ(r.value(), json(nullptr));
+  }
+
+  std::string log_text() const {
+    std::ifstream in(root_ / "host.log");
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  // The pid the fake child's grandchild wrote, once it has.
+  std::int64_t grandchild_pid(fs::path const& file) const {
+    EXPECT_TRUE(eventually([&] { return fs::exists(file); })) << file;
+    std::int64_t pid = 0;
+    std::ifstream(file) >> pid;
+    return pid;
+  }
+
+  fs::path root_;
+  log::Logger logger_;
+  App app_;
+  std::mutex mutex_;
+  std::map<std::string, std::vector<std::string>> actions_;
+  std::vector<SpeechRequest> requests_;
+  std::vector<std::shared_future<Result<json>>> calls_;
+};
+
+struct OutputCase {
+  std::string text;
+  std::vector<std::string> actions;
+  std::string log;
+};
+
+TEST_F(TtsSpeechTest, AnswersNullOnceSpokenAndLogsStandardErrorAsOneWarning) {
+  std::string const Replacement = "\xEF\xBF\xBD";
+  for (auto const& c : {
+           // The text arrives on standard input, whole.
+           OutputCase{" \n line one\nline two \xE2\x9C\x93 \n\n", {"err-stdin"},
+                      WarnPrefix + "[tts] line one\nline two \xE2\x9C\x93\n"},
+           OutputCase{"bytes", {"err:voices: \\xff", "err:failed"}, WarnPrefix + "[tts] voices: " + Replacement + "\nfailed\n"},
+           OutputCase{"blank", {"err: \\t ", "err:"}, ""},
+           OutputCase{"", {"err-stdin"}, ""},
+           OutputCase{"status", {"exit:3"}, ""},
+           OutputCase{"signal", {"raise:9"}, ""},
+       }) {
+    speak_as(c.text, c.actions);
+    auto const logged_before = log_text().size();  // the logger keeps its file open
+    expect_null(tts::speak(app_, {{"text", c.text}}));
+    EXPECT_EQ(log_text().substr(logged_before), c.log) << c.text;
+  }
+}
+
+struct ArgsCase {
+  json args;
+  std::string lang;
+  std::int32_t rate;
+};
+
+TEST_F(TtsSpeechTest, BackendGetsTheRateClampedAndTheLanguageFiltered) {
+  std::vector<ArgsCase> const cases{
+      {{{"text", "a"}}, "", 0},
+      {{{"text", "b"}, {"rate", 20}, {"lang", "es-419"}}, "es-", 10},
+      {{{"text", "c"}, {"rate", -12}, {"lang", "e'n"}}, "en", -10},
+      {{{"text", "d"}, {"rate", -3}, {"lang", "en_US"}}, "enUS", -3},
+  };
+  for (auto const& c : cases) expect_null(tts::speak(app_, c.args));
+  ASSERT_EQ(requests_.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(requests_[i].text, cases[i].args.at("text").get<std::string>());
+    EXPECT_EQ(requests_[i].lang, cases[i].lang) << i;
+    EXPECT_EQ(requests_[i].rate, cases[i].rate) << i;
+  }
+}
+
+TEST_F(TtsSpeechTest, NewerRequestKillsTheRunningSpeechWithEverythingItStarted) {
+  auto const marker = root_ / "first.pid";
+  speak_as("first", {"grandchild:" + marker.string(), "hang"});
+  speak_as("second", {"err:second spoken"});
+
+  auto const first = speak_async({{"text", "first"}});
+  auto const grandchild = grandchild_pid(marker);
+  expect_null(tts::speak(app_, {{"text", "second"}}));
+  expect_null(answer(first));
+  EXPECT_TRUE(eventually([&] { return dead(grandchild); })) << grandchild;
+  EXPECT_EQ(log_text(), WarnPrefix + "[tts] second spoken\n");
+}
+
+TEST_F(TtsSpeechTest, StopKillsTheRunningSpeechWithEverythingItStarted) {
+  auto const marker = root_ / "long.pid";
+  speak_as("long", {"grandchild:" + marker.string(), "hang"});
+
+  auto const running = speak_async({{"text", "long"}});
+  auto const grandchild = grandchild_pid(marker);
+  expect_null(tts::stop(app_));
+  expect_null(answer(running));
+  EXPECT_TRUE(eventually([&] { return dead(grandchild); })) << grandchild;
+  expect_null(tts::stop(app_));
+}
+
+TEST_F(TtsSpeechTest, StopWithNothingSpeakingAnswersNull) { expect_null(tts::stop(app_)); }
+
+// A stop that arrives while the speech program is being started must still
+// end it, or that speech would play on to its end.
+TEST_F(TtsSpeechTest, StopWhileTheProgramStartsEndsItOnceStarted) {
+  speak_as("late", {"hang"});
+  app_.tts.launch = [this](LaunchPlan const& plan) {
+    (void)tts::stop(app_);
+    return launch_speech(plan);
+  };
+  expect_null(answer(speak_async({{"text", "late"}})));
+}
+
+TEST_F(TtsSpeechTest, MissingProgramAnswersTheSystemErrorAndLeavesNothingRecorded) {
+  app_.tts.backend = [this](SpeechRequest const& request) -> Result<LaunchPlan> {
+    return LaunchPlan{root_ / "no-such-speech-program", {}, request.text};
+  };
+  auto const r = tts::speak(app_, {{"text", "hello"}});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message, std::strerror(ENOENT));
+  expect_null(tts::stop(app_));
+}
+
+// Written to the null device: nothing is heard, and a clean run of the real
+// program leaves no warning. An unknown voice is its own failure to report.
+TEST_F(TtsSpeechTest, EspeakSpeaksToTheNullDeviceAndReportsAnUnknownVoice) {
+  char const* path = std::getenv("PATH");
+  auto const espeak = find_program(EspeakProgram, path == nullptr ? "" : path);
+  if (!espeak) GTEST_SKIP() << "espeak-ng is not installed";
+  app_.tts.backend = [program = espeak.value()](SpeechRequest const& request) -> Result<LaunchPlan> {
+    return espeak_plan(request, program, fs::path("/dev/null"));
+  };
+
+  expect_null(tts::speak(app_, {{"text", "Hello, world.\nA second line."}, {"rate", 5}, {"lang", "en-US"}}));
+  EXPECT_EQ(log_text(), "");
+
+  expect_null(tts::speak(app_, {{"text", "Hello"}, {"lang", "en_US"}}));
+  EXPECT_EQ(log_text(), WarnPrefix + "[tts] Error: The specified espeak-ng voice does not exist.\n");
+}
+
+}  // namespace
+}  // namespace quorble::tts
