@@ -6,12 +6,12 @@ namespace quorble {
 
 namespace {
 
-std::string describe(ArgSpec const& spec) {
-  switch (spec.type) {
+std::string describe(ArgSpec const& declared) {
+  switch (declared.type) {
     case ArgType::String: return "a string";
     case ArgType::Boolean: return "a boolean";
     case ArgType::Integer:
-      return "an integer from " + std::to_string(spec.range.min) + " to " + std::to_string(spec.range.max);
+      return "an integer from " + std::to_string(declared.range.min) + " to " + std::to_string(declared.range.max);
   }
   return "a value";
 }
@@ -25,30 +25,30 @@ bool in_range(json const& value, IntRange range) {
   return false;  // fractional numbers are not integers, whatever their value
 }
 
-bool matches(ArgSpec const& spec, json const& value) {
-  switch (spec.type) {
+bool matches(ArgSpec const& declared, json const& value) {
+  switch (declared.type) {
     case ArgType::String: return value.is_string();
     case ArgType::Boolean: return value.is_boolean();
-    case ArgType::Integer: return in_range(value, spec.range);
+    case ArgType::Integer: return in_range(value, declared.range);
   }
   return false;
 }
 
 }  // namespace
 
-Result<json> convert_args(std::string_view command, std::vector<ArgSpec> const& specs, json const& args) {
+Result<json> convert_args(std::string_view command, std::vector<ArgSpec> const& declarations, json const& args) {
   std::string const name(command);
   if (!args.is_null() && !args.is_object()) return fail(name + ": arguments must be a JSON object");
   json converted = json::object();
-  for (auto const& spec : specs) {
-    std::string const key(spec.key);
+  for (auto const& declared : declarations) {
+    std::string const key(declared.key);
     auto const found = args.is_object() ? args.find(key) : args.end();
     bool const absent = !args.is_object() || found == args.end() || found->is_null();
     if (absent) {
-      if (spec.required) return fail(name + ": missing required argument " + key);
+      if (declared.required) return fail(name + ": missing required argument " + key);
       continue;
     }
-    if (!matches(spec, *found)) return fail(name + ": argument " + key + " must be " + describe(spec));
+    if (!matches(declared, *found)) return fail(name + ": argument " + key + " must be " + describe(declared));
     converted[key] = *found;
   }
   return converted;

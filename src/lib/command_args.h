@@ -50,6 +50,6 @@ inline constexpr ArgSpec optional_int(std::string_view key, IntRange range) {
 
 // Returns an object holding only the declared keys that were given with a
 // non-null value; an optional key left out or sent as null is absent from it.
-Result<json> convert_args(std::string_view command, std::vector<ArgSpec> const& specs, json const& args);
+Result<json> convert_args(std::string_view command, std::vector<ArgSpec> const& declarations, json const& args);
 
 }  // namespace quorble
