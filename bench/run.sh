@@ -28,3 +28,4 @@ if [[ -f spa/dist/.vite/manifest.json || -d spa/dist ]]; then
   node bench/web-bundle.mjs
   node bench/web-signin.mjs
 fi
+node bench/local-generation.mjs

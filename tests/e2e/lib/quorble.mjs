@@ -148,9 +148,9 @@ export class Quorble {
 
 /**
  * Starts WebKitWebDriver and, through a new session, the program with --automation. Pass `dirs`
- * (from privateDirs) to run on the data of an earlier run.
+ * (from privateDirs) to run on the data of an earlier run, `env` for more environment variables.
  */
-export async function launchQuorble(display, cleanup, { dirs: reused } = {}) {
+export async function launchQuorble(display, cleanup, { dirs: reused, env: extraEnv } = {}) {
   const dirs = reused ?? (await privateDirs(cleanup));
   const port = await freePort();
   const env = {
@@ -161,6 +161,7 @@ export async function launchQuorble(display, cleanup, { dirs: reused } = {}) {
     XDG_RUNTIME_DIR: dirs.runtime,
     // No accessibility bus on a virtual display; GTK would warn about it.
     NO_AT_BRIDGE: '1',
+    ...extraEnv,
   };
   const driver = cleanup.track(new Child('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env }));
   const client = new WebDriverClient(`http://127.0.0.1:${port}`);
