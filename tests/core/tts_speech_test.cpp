@@ -2,6 +2,8 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <iterator>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -242,6 +244,39 @@ TEST_F(TtsSpeechTest, EspeakSpeaksToTheNullDeviceAndReportsAnUnknownVoice) {
 
   expect_null(tts::speak(app_, {{"text", "Hello"}, {"lang", "en_US"}}));
   EXPECT_EQ(log_text(), WarnPrefix + "[tts] Error: The specified espeak-ng voice does not exist.\n");
+}
+
+// Speech is really produced: the same program written to a file instead of
+// the sound card gives a WAV whose samples are not silence, and a faster
+// rate gives a shorter one.
+TEST_F(TtsSpeechTest, EspeakProducesAudibleSpeechAtTheRequestedRate) {
+  char const* path = std::getenv("PATH");
+  auto const espeak = find_program(EspeakProgram, path == nullptr ? "" : path);
+  if (!espeak) GTEST_SKIP() << "espeak-ng is not installed";
+  auto const spoken_bytes = [&](int rate) {
+    auto const wav = root_ / ("speech-" + std::to_string(rate + 100) + ".wav");
+    app_.tts.backend = [program = espeak.value(), wav](SpeechRequest const& request) -> Result<LaunchPlan> {
+      return espeak_plan(request, program, wav);
+    };
+    expect_null(tts::speak(app_, {{"text", "The quick brown fox jumps over the lazy dog."}, {"rate", rate}}));
+    std::ifstream in(wav, std::ios::binary);
+    std::string const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr std::size_t WavHeaderBytes = 44;
+    EXPECT_GT(bytes.size(), WavHeaderBytes);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    long long loud_samples = 0;
+    for (std::size_t i = WavHeaderBytes; i + 1 < bytes.size(); i += 2) {
+      auto const sample = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                    (static_cast<unsigned char>(bytes[i + 1]) << 8));
+      if (sample > 1000 || sample < -1000) ++loud_samples;
+    }
+    EXPECT_GT(loud_samples, 1000) << "rate " << rate;
+    return bytes.size();
+  };
+  auto const slow = spoken_bytes(-5);
+  auto const fast = spoken_bytes(10);
+  EXPECT_LT(fast, slow);
+  EXPECT_EQ(log_text(), "");
 }
 
 }  // namespace
