@@ -17,3 +17,21 @@ add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/spa-build.stamp"
   COMMENT "Building the web client"
   VERBATIM)
 add_custom_target(spa_build DEPENDS "${CMAKE_BINARY_DIR}/spa-build.stamp")
+
+# Tests only: the same client built a second time into spa/dist-testhub, its model downloads
+# pointed at a model hub stand-in on a fixed loopback port. Ordered after the main build, whose
+# type check it shares, so the two builds never run at once.
+if(QUORBLE_BUILD_TESTS)
+  set(QUORBLE_TESTHUB_ORIGIN "http://127.0.0.1:8788")
+  set(QUORBLE_SPA_DIST_TESTHUB "${QUORBLE_SPA_DIR}/dist-testhub")
+  add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/spa-build-testhub.stamp"
+    COMMAND ${CMAKE_COMMAND} -E env "VITE_QUORBLE_MODEL_HUB=${QUORBLE_TESTHUB_ORIGIN}"
+      ${NPM_EXECUTABLE} exec --no -- vite build --logLevel warn --outDir "${QUORBLE_SPA_DIST_TESTHUB}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/spa-build-testhub.stamp"
+    WORKING_DIRECTORY "${QUORBLE_SPA_DIR}"
+    DEPENDS ${QUORBLE_SPA_SOURCES} "${CMAKE_BINARY_DIR}/spa-build.stamp"
+    COMMENT "Building the web client for the loopback model hub"
+    VERBATIM)
+  add_custom_target(spa_build_testhub DEPENDS "${CMAKE_BINARY_DIR}/spa-build-testhub.stamp")
+  add_dependencies(spa_build_testhub spa_build)
+endif()

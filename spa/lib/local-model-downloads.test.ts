@@ -184,6 +184,27 @@ describe('cancel, pause and remove', () => {
     expect(await start).toMatchObject({ code: 'ERR_PAUSED' });
   });
 
+  it('pause waits until the pending start has settled, so a resume after it starts a new transfer', async () => {
+    const { handler, transfers } = pendingStarts();
+    const { host, downloads } = setup({ download_start: handler, download_pause: () => null });
+    const start = downloads.startDownload(qwen, () => undefined).catch((e: unknown) => e);
+    await flush(10);
+
+    let paused = false;
+    const pause = downloads.pause('qwen2.5-7b').then(() => (paused = true));
+    await flush(10);
+    expect(host.callsOf('download_pause')).toEqual([{ modelId: 'qwen2.5-7b' }]);
+    expect(paused).toBe(false);
+
+    transfers.get('qwen2.5-7b')!.resolve({ kind: 'paused' });
+    await pause;
+    expect(await start).toMatchObject({ code: 'ERR_PAUSED' });
+
+    void downloads.resume(qwen, () => undefined).catch(() => undefined);
+    await flush(10);
+    expect(host.callsOf('download_start').map((args) => args.resume)).toEqual([false, true]);
+  });
+
   it('cancel of an unknown id sends an empty file name; remove of an unknown id sends nothing', async () => {
     const { host, downloads } = setup({ download_cancel: () => null, download_remove: () => null });
     await downloads.cancel('nope');

@@ -210,7 +210,10 @@ export function createDesktopDownloads({ getBridge = getHostBridge, findModel }:
     startDownload: (model, onProgress) => start(model, onProgress, false),
     resume: (model, onProgress) => start(model, onProgress, true),
     async pause(modelId) {
+      // As with cancel: a resume right after the pause must start a new transfer, not join the ending one.
+      const waitFor = pending.get(modelId);
       await invoke('download_pause', { modelId });
+      if (waitFor) await waitFor.catch(() => undefined);
     },
     async cancel(modelId) {
       const waitFor = pending.get(modelId);
