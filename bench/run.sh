@@ -29,3 +29,4 @@ if [[ -f spa/dist/.vite/manifest.json || -d spa/dist ]]; then
   node bench/web-signin.mjs
 fi
 node bench/local-generation.mjs
+node bench/local-chat-first-token.mjs
