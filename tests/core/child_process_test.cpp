@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/process_probes.h"
 #include "platform/child_process.h"
 
 namespace quorble::platform {
@@ -21,32 +22,10 @@ using namespace std::chrono_literals;
 
 fs::path const FakeChild = QUORBLE_FAKE_CHILD;
 
-// Gives a hung test a way out instead of waiting for ever; nothing here is
-// expected to take more than a moment.
-constexpr auto GiveUpAfter = 30s;
-
-template <class Pred>
-bool eventually(Pred done) {
-  auto const deadline = std::chrono::steady_clock::now() + GiveUpAfter;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
-bool reaped(std::int64_t pid) { return !fs::exists("/proc/" + std::to_string(pid)); }
-
-// A grandchild is reparented when its parent dies; whether the new parent
-// collects it is outside our control, so a zombie counts as dead.
-bool dead(std::int64_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return true;
-  std::string line;
-  std::getline(stat, line);
-  auto const close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-}
+using test::dead;
+using test::eventually;
+using test::GiveUpAfter;
+using test::reaped;
 
 class TempDir {
  public:
