@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <span>
 
-#include "download/unique_fd.h"
+#include "platform/unique_fd.h"
 #include "lib/result.h"
 
 namespace quorble::download {
+
+using platform::errno_text;
+using platform::UniqueFd;
 
 class PartFile {
  public:

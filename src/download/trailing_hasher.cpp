@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "download/sha256.h"
-#include "download/unique_fd.h"
+#include "platform/unique_fd.h"
 
 namespace quorble::download {
+
+using platform::errno_text;
+using platform::UniqueFd;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-namespace quorble::download {
+namespace quorble::platform {
 
 class UniqueFd {
  public:
@@ -28,6 +28,7 @@ class UniqueFd {
 
   [[nodiscard]] int get() const { return fd_; }
   [[nodiscard]] bool valid() const { return fd_ >= 0; }
+  explicit operator bool() const { return valid(); }
   // Closes now and reports what close() said, which on some file systems is
   // the first word of a failed write-back.
   int close() {
@@ -43,4 +44,4 @@ class UniqueFd {
 
 inline std::string errno_text(int err) { return std::error_code(err, std::system_category()).message(); }
 
-}  // namespace quorble::download
+}  // namespace quorble::platform
