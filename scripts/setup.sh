@@ -14,7 +14,7 @@ build_packages=(
 )
 test_packages=(
   libgtest-dev googletest
-  xvfb xauth webkit2gtk-driver openbox x11-utils xdotool wmctrl
+  xvfb xauth webkit2gtk-driver openbox x11-utils xdotool wmctrl trayer
   chromium minisign
 )
 

@@ -1,13 +1,14 @@
 #pragma once
-// The tray icon: an AppIndicator with "Open Quorble" and "Quit Quorble".
-// Without a tray host (a bare X server) it stays invisible and harmless.
+// The tray icon "quorble-tray" with its menu "Open Quorble", "Quit Quorble".
+// Where an XEmbed system tray runs, a left click opens the window and the
+// right button the menu; otherwise a StatusNotifierItem carries the menu.
+// Without any tray host it stays invisible and harmless.
 
 #include <gtk/gtk.h>
-#include <libayatana-appindicator/app-indicator.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "lib/result.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/runtime_dir.h"
+#include "shell/gtk/tray_icon.h"
 
 namespace quorble::shell::gtk {
 
@@ -31,22 +33,17 @@ class Tray {
   Tray(Tray const&) = delete;
   Tray& operator=(Tray const&) = delete;
 
-  // A PNG replaces the icon; nothing restores the default one.
+  // A PNG replaces the icon; null restores the default one.
   Result<Unit> set_icon(std::optional<std::vector<std::uint8_t>> const& png);
 
  private:
   static void on_open(GtkMenuItem* item, gpointer self);
   static void on_quit(GtkMenuItem* item, gpointer self);
   void add_item(char const* label, GCallback activate);
-  void forget_custom_icon();
 
-  RuntimeDir const& files_;
   Actions actions_;
   GObjectPtr<GtkWidget> menu_;
-  GObjectPtr<AppIndicator> indicator_;
-  std::filesystem::path default_icon_;
-  std::optional<std::filesystem::path> custom_icon_;
-  unsigned custom_icons_written_ = 0;
+  std::unique_ptr<TrayIcon> icon_;
 };
 
 }  // namespace quorble::shell::gtk

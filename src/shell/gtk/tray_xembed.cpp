@@ -1,0 +1,87 @@
+// The XEmbed system tray icon. GtkStatusIcon is deprecated in GTK 3 but is
+// still its only client of that protocol, and the protocol is what gives the
+// program its own left click.
+
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+
+#include <string>
+
+#include "app_config.h"
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/image_data.h"
+#include "shell/gtk/tray_icon.h"
+
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+
+namespace quorble::shell::gtk {
+
+namespace {
+
+class XembedTrayIcon final : public TrayIcon {
+ public:
+  XembedTrayIcon(GObjectPtr<GdkPixbuf> default_icon, GtkMenu* menu, std::function<void()> left_click)
+      : default_icon_(std::move(default_icon)),
+        menu_(menu),
+        left_click_(std::move(left_click)),
+        icon_(GObjectPtr<GtkStatusIcon>::adopt(gtk_status_icon_new_from_pixbuf(default_icon_.get()))) {
+    std::string const product(config::ProductName);
+    std::string const id(config::TrayIconId);
+    // The name becomes the icon window's class, which is how outside tools find it.
+    gtk_status_icon_set_name(icon_.get(), id.c_str());
+    gtk_status_icon_set_title(icon_.get(), product.c_str());
+    gtk_status_icon_set_tooltip_text(icon_.get(), product.c_str());
+    g_signal_connect(icon_.get(), "activate", G_CALLBACK(on_activate), this);
+    g_signal_connect(icon_.get(), "popup-menu", G_CALLBACK(on_popup_menu), this);
+    gtk_status_icon_set_visible(icon_.get(), TRUE);
+  }
+
+  ~XembedTrayIcon() override {
+    g_signal_handlers_disconnect_by_data(icon_.get(), this);
+    gtk_status_icon_set_visible(icon_.get(), FALSE);
+  }
+
+  Result<Unit> show_png(std::span<const std::uint8_t> png) override {
+    auto image = load_png(png);
+    if (!image) return fail(image.error().message);
+    gtk_status_icon_set_from_pixbuf(icon_.get(), image.value().get());
+    return Unit{};
+  }
+
+  void show_default() override { gtk_status_icon_set_from_pixbuf(icon_.get(), default_icon_.get()); }
+
+ private:
+  static void on_activate(GtkStatusIcon*, gpointer self) {
+    if (auto const& click = static_cast<XembedTrayIcon*>(self)->left_click_) click();
+  }
+
+  static void on_popup_menu(GtkStatusIcon*, guint, guint, gpointer self) {
+    gtk_menu_popup_at_pointer(static_cast<XembedTrayIcon*>(self)->menu_, nullptr);
+  }
+
+  GObjectPtr<GdkPixbuf> default_icon_;
+  GtkMenu* menu_;
+  std::function<void()> left_click_;
+  GObjectPtr<GtkStatusIcon> icon_;
+};
+
+}  // namespace
+
+bool xembed_tray_present() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return false;
+  GdkScreen* screen = gdk_display_get_default_screen(display);
+  auto const selection = "_NET_SYSTEM_TRAY_S" + std::to_string(gdk_x11_screen_get_screen_number(screen));
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+  return XGetSelectionOwner(xdisplay, gdk_x11_get_xatom_by_name_for_display(display, selection.c_str())) != None;
+}
+
+Result<std::unique_ptr<TrayIcon>> make_xembed_tray_icon(TrayIconSetup const& setup) {
+  auto icon = load_png(setup.default_png);
+  if (!icon) return fail("default icon: " + icon.error().message);
+  return std::unique_ptr<TrayIcon>(std::make_unique<XembedTrayIcon>(std::move(icon).value(), setup.menu, setup.left_click));
+}
+
+}  // namespace quorble::shell::gtk
+
+G_GNUC_END_IGNORE_DEPRECATIONS
