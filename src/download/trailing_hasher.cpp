@@ -1,18 +1,13 @@
 #include "download/trailing_hasher.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <system_error>
 #include <vector>
 
 #include "download/sha256.h"
-#include "platform/unique_fd.h"
+#include "platform/file.h"
 
 namespace quorble::download {
-
-using platform::errno_text;
-using platform::UniqueFd;
 
 namespace {
 
@@ -64,9 +59,9 @@ void TrailingHasher::fail_with(std::string message) {
 }
 
 void TrailingHasher::run(std::filesystem::path path) {
-  UniqueFd const fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return fail_with("open for hash: " + errno_text(errno));
-  auto sha = Sha256::create();
+  auto file = platform::File::open_read(path);
+  if (!file) return fail_with("open for hash: " + file.error().message);
+  auto sha = platform::Sha256::create();
   if (!sha) return fail_with("hash task failed: " + sha.error().message);
   std::vector<unsigned char> buffer(HashPieceBytes);
   std::uint64_t hashed = 0;
@@ -83,21 +78,18 @@ void TrailingHasher::run(std::filesystem::path path) {
     while (hashed < target) {
       if (stopping_) return;
       auto const want = static_cast<std::size_t>(std::min(HashPieceBytes, target - hashed));
-      ssize_t const got = ::pread(fd.get(), buffer.data(), want, static_cast<off_t>(hashed));
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return fail_with("read for hash: " + errno_text(errno));
-      }
-      if (got == 0) return fail_with("read for hash: the file ended before its last written byte");
-      if (auto r = sha.value().update({buffer.data(), static_cast<std::size_t>(got)}); !r) {
+      auto const got = file.value().read_at(hashed, {buffer.data(), want});
+      if (!got) return fail_with("read for hash: " + got.error().message);
+      if (got.value() == 0) return fail_with("read for hash: the file ended before its last written byte");
+      if (auto r = sha.value().update({buffer.data(), got.value()}); !r) {
         return fail_with("hash task failed: " + r.error().message);
       }
-      hashed += static_cast<std::uint64_t>(got);
+      hashed += got.value();
     }
     if (last) {
-      auto digest = sha.value().hex_digest();
+      auto digest = sha.value().finish();
       std::lock_guard lock(mutex_);
-      outcome_ = digest ? Result<std::string>(std::move(digest).value())
+      outcome_ = digest ? Result<std::string>(hex(digest.value()))
                         : Result<std::string>(Error{"hash task failed: " + digest.error().message});
       return;
     }

@@ -1,16 +1,10 @@
 #include "llm/supervisor.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "llm/server_output.h"
 #include "llm/utf8_text.h"
+#include "platform/loopback_port.h"
 
 namespace quorble::llm {
 
@@ -30,38 +24,6 @@ Result<std::filesystem::path> resolve_model_path(App const& app, std::string con
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return failed("model file not found: ", path.string());
   return path;
-}
-
-class Socket {
- public:
-  explicit Socket(int fd) : fd_(fd) {}
-  ~Socket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Socket(Socket const&) = delete;
-  Socket& operator=(Socket const&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// The port is free when we let go of it; the server binds it moments later.
-Result<std::uint16_t> pick_free_port() {
-  Socket const sock(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (sock.get() < 0) return failed("failed to find a free port: ", std::strerror(errno));
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  if (::bind(sock.get(), reinterpret_cast<sockaddr const*>(&addr), sizeof addr) != 0) {
-    return failed("failed to find a free port: ", std::strerror(errno));
-  }
-  socklen_t len = sizeof addr;
-  if (::getsockname(sock.get(), reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    return failed("failed to read local addr: ", std::strerror(errno));
-  }
-  return ntohs(addr.sin_port);
 }
 
 template <class T>
@@ -94,7 +56,8 @@ Result<json> start(App& app, json const& args) {
 
   std::uint16_t port = optional_arg<std::uint16_t>(args, "port").value_or(0);
   if (port == 0) {
-    auto picked = pick_free_port();
+    // The port is free when we let go of it; the server binds it moments later.
+    auto picked = platform::pick_loopback_port();
     if (!picked) return picked.error();
     port = picked.value();
   }

@@ -65,10 +65,12 @@ std::string powershell_script(std::string_view lang, std::int32_t rate) {
   return script;
 }
 
-LaunchPlan powershell_plan(SpeechRequest const& request) {
-  return LaunchPlan{PowerShellProgram,
+LaunchPlan powershell_plan(SpeechRequest const& request, std::filesystem::path const& program) {
+  return LaunchPlan{program,
                     {"-NoProfile", "-NonInteractive", "-Command", powershell_script(request.lang, request.rate)},
                     request.text};
 }
+
+std::vector<std::string> taskkill_args(std::int64_t pid) { return {"/F", "/T", "/PID", std::to_string(pid)}; }
 
 }  // namespace quorble::tts

@@ -4,7 +4,9 @@
 // desktop speech API. Pure functions, so every byte can be checked anywhere.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "tts/speech_backend.h"
@@ -20,7 +22,10 @@ extern std::string_view const PowerShellScriptBody;
 // must already be filtered: it is written between single quotes.
 std::string powershell_script(std::string_view lang, std::int32_t rate);
 
-// powershell -NoProfile -NonInteractive -Command <script>, text on stdin.
-LaunchPlan powershell_plan(SpeechRequest const& request);
+// <program> -NoProfile -NonInteractive -Command <script>, text on stdin.
+LaunchPlan powershell_plan(SpeechRequest const& request, std::filesystem::path const& program = PowerShellProgram);
+
+// /F ends without asking, /T takes every process the speech started along.
+std::vector<std::string> taskkill_args(std::int64_t pid);
 
 }  // namespace quorble::tts

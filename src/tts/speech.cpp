@@ -14,7 +14,7 @@ namespace {
 
 // Takes the running speech out of the slot and numbers the request that
 // replaces it; the old process is killed outside the lock.
-std::uint64_t supersede(SpeechSlot& slot) {
+std::uint64_t supersede(SpeechSlot& slot, SpeechStopper const& stop_process) {
   std::optional<SpeechSlot::Speaking> previous;
   std::uint64_t request = 0;
   {
@@ -22,7 +22,7 @@ std::uint64_t supersede(SpeechSlot& slot) {
     request = ++slot.newest_request;
     previous = std::exchange(slot.speaking, std::nullopt);
   }
-  if (previous) (void)previous->child->terminate();  // a process already gone is no failure
+  if (previous) stop_process(*previous->child);
   return request;
 }
 
@@ -48,13 +48,13 @@ std::string_view trim(std::string_view text) {
 
 // Runs on the blocking pool until the speech process has ended.
 Result<Unit> run_speech(std::shared_ptr<SpeechSlot> const& slot, LaunchPlan plan, Launcher const& launch,
-                        log::Logger& logger) {
-  std::uint64_t const request = supersede(*slot);
+                        SpeechStopper const& stop_process, log::Logger& logger) {
+  std::uint64_t const request = supersede(*slot, stop_process);
   auto spawned = launch(plan);
   if (!spawned) return spawned.error();
   auto child = std::make_shared<platform::Child>(std::move(spawned.value().child));
   auto events = std::move(spawned.value().events);
-  if (!record(*slot, request, child)) (void)child->terminate();
+  if (!record(*slot, request, child)) stop_process(*child);
 
   // Written beside the reading: a program that writes much before it has
   // read all its input would otherwise block us both.
@@ -92,16 +92,16 @@ Result<json> speak(App& app, json const& args) {
 
   auto plan = app.tts.backend(request);
   if (!plan) {
-    supersede(*app.tts.slot);  // a request that cannot speak still ends the one before it
+    supersede(*app.tts.slot, app.tts.stop_process);  // a request that cannot speak still ends the one before it
     return plan.error();
   }
 
   auto done = std::make_shared<std::promise<Result<Unit>>>();
   auto outcome = done->get_future();
   app.blocking.submit([done, slot = app.tts.slot, plan = std::move(plan).value(), launch = app.tts.launch,
-                       &logger = app.logger]() mutable {
+                       stop_process = app.tts.stop_process, &logger = app.logger]() mutable {
     try {
-      done->set_value(run_speech(slot, std::move(plan), launch, logger));
+      done->set_value(run_speech(slot, std::move(plan), launch, stop_process, logger));
     } catch (...) {
       done->set_exception(std::current_exception());
     }
@@ -116,7 +116,7 @@ Result<json> speak(App& app, json const& args) {
 }
 
 Result<json> stop(App& app) {
-  supersede(*app.tts.slot);
+  supersede(*app.tts.slot, app.tts.stop_process);
   return json(nullptr);
 }
 

@@ -25,10 +25,22 @@ using SpeechBackend = std::function<Result<LaunchPlan>(SpeechRequest const&)>;
 
 using Launcher = std::function<Result<platform::Spawned>(LaunchPlan const&)>;
 
+// Ends a running speech process together with everything it started.
+using SpeechStopper = std::function<void(platform::Child&)>;
+
 // PowerShell on Windows, espeak-ng elsewhere.
 SpeechBackend system_backend();
 
 // Starts the plan's program with a pipe for its standard input.
 Result<platform::Spawned> launch_speech(LaunchPlan const& plan);
+
+// "taskkill /F /T /PID <pid>" on Windows; killing the process group
+// elsewhere.
+SpeechStopper system_stopper();
+
+// Runs `program` (a taskkill) with taskkill_args for the child's id and waits
+// for it; its outcome is ignored. The child's own handle then ends whatever
+// is left, so a speech ends even where taskkill refuses or is missing.
+SpeechStopper taskkill_stopper(std::filesystem::path program);
 
 }  // namespace quorble::tts

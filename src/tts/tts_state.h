@@ -37,6 +37,7 @@ struct TtsState {
   std::shared_ptr<SpeechSlot> slot = std::make_shared<SpeechSlot>();
   SpeechBackend backend = system_backend();
   Launcher launch = launch_speech;
+  SpeechStopper stop_process = system_stopper();
 };
 
 }  // namespace quorble::tts

@@ -1,0 +1,173 @@
+#include <curl/curl.h>
+
+#include <cctype>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "platform/http_get.h"
+
+namespace quorble::platform {
+
+namespace {
+
+constexpr long MaxRedirects = 10;
+// Fewer, larger pieces per callback keep a fast local transfer cheap.
+constexpr long ReceiveBufferBytes = 1024 * 1024;
+
+struct CurlCleanup {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct UrlCleanup {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct SlistFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlCleanup>;
+using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
+using UrlHandle = std::unique_ptr<CURLU, UrlCleanup>;
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool starts_with_nocase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+class CurlGet {
+ public:
+  explicit CurlGet(HttpBodySink& sink) : sink_(sink) {}
+  std::optional<HttpGetFailure> run(std::string const& url, std::uint64_t range_start);
+
+ private:
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
+  static int on_tick(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
+  bool header_line(std::string_view line);
+  bool deliver_head();
+
+  HttpBodySink& sink_;
+  // Both outlive the handle that points at them.
+  UrlHandle url_;
+  HeaderList headers_;
+  CurlHandle curl_;
+  bool location_seen_ = false;
+  bool head_delivered_ = false;
+  bool sink_ended_ = false;
+  char curl_error_[CURL_ERROR_SIZE] = {};
+};
+
+std::optional<HttpGetFailure> CurlGet::run(std::string const& url, std::uint64_t range_start) {
+  init_curl_once();
+  // Parsed without guessing a scheme: a bare word is a mistake to report, not
+  // a host name to look up.
+  url_.reset(curl_url());
+  if (!url_) return HttpGetFailure{false, "out of memory"};
+  if (CURLUcode const rc = curl_url_set(url_.get(), CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK) {
+    return HttpGetFailure{false, curl_url_strerror(rc)};
+  }
+  curl_.reset(curl_easy_init());
+  if (!curl_) return HttpGetFailure{false, "cannot start an HTTP session"};
+  if (range_start > 0) {
+    auto const range = "Range: bytes=" + std::to_string(range_start) + "-";
+    headers_.reset(curl_slist_append(nullptr, range.c_str()));
+    if (!headers_) return HttpGetFailure{false, "out of memory"};
+  }
+  CURL* const c = curl_.get();
+  curl_easy_setopt(c, CURLOPT_CURLU, url_.get());
+  // The address comes from the page: only web transfers, never local files.
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, MaxRedirects);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, ReceiveBufferBytes);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers_.get());
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, curl_error_);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &CurlGet::on_header);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CurlGet::on_body);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
+  // Also consulted while no data flows, so a stalled server can still be
+  // paused or cancelled.
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &CurlGet::on_tick);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+
+  CURLcode const rc = curl_easy_perform(c);
+  if (sink_ended_) return std::nullopt;
+  if (rc != CURLE_OK) {
+    return HttpGetFailure{head_delivered_, curl_error_[0] != '\0' ? curl_error_ : curl_easy_strerror(rc)};
+  }
+  // A redirect curl chose not to follow ends without a head we acted on.
+  if (!head_delivered_) (void)deliver_head();
+  return std::nullopt;
+}
+
+std::size_t CurlGet::on_header(char* data, std::size_t size, std::size_t count, void* self) {
+  return static_cast<CurlGet*>(self)->header_line({data, size * count}) ? size * count : 0;
+}
+
+std::size_t CurlGet::on_body(char* data, std::size_t size, std::size_t count, void* self) {
+  auto* get = static_cast<CurlGet*>(self);
+  if (!get->head_delivered_ && !get->deliver_head()) return 0;
+  if (!get->sink_.piece({data, size * count})) {
+    get->sink_ended_ = true;
+    return 0;
+  }
+  return size * count;
+}
+
+int CurlGet::on_tick(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* get = static_cast<CurlGet*>(self);
+  if (!get->head_delivered_ || get->sink_.keep_waiting()) return 0;
+  get->sink_ended_ = true;
+  return 1;
+}
+
+bool CurlGet::header_line(std::string_view line) {
+  if (line.starts_with("HTTP/")) {
+    location_seen_ = false;
+  } else if (starts_with_nocase(line, "location:")) {
+    location_seen_ = true;
+  } else if ((line == "\r\n" || line == "\n") && !head_delivered_) {
+    long code = 0;
+    curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &code);
+    bool const interim = code < 200;
+    bool const followed = code >= 300 && code < 400 && location_seen_;
+    if (!interim && !followed) return deliver_head();
+  }
+  return true;
+}
+
+bool CurlGet::deliver_head() {
+  head_delivered_ = true;
+  long code = 0;
+  curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &code);
+  curl_off_t length = -1;
+  curl_easy_getinfo(curl_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  HttpHead head{static_cast<int>(code), std::nullopt};
+  if (length >= 0) head.content_length = static_cast<std::uint64_t>(length);
+  if (!sink_.head(head)) {
+    sink_ended_ = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<HttpGetFailure> http_get(std::string const& url, std::uint64_t range_start, HttpBodySink& sink) {
+  return CurlGet(sink).run(url, range_start);
+}
+
+}  // namespace quorble::platform
