@@ -5,18 +5,20 @@
 //
 //   node update-host.mjs --secret-key KEY --version 1.4.0 [--package FILE]
 //        [--notes TEXT] [--platform linux-x86_64] [--legacy] [--port 0]
-//        [--work-dir DIR] [--minisign PATH]
+//        [--work-dir DIR] [--minisign PATH] [--tamper]
 //   node update-host.mjs --keygen DIR [--minisign PATH]
 //
 // Without --package the package is a small script that prints
 // "quorble-desktop <version>". --legacy signs the file itself instead of its
 // BLAKE2b-512 digest. The first line written is
 // "update host listening on http://127.0.0.1:<port>"; the second names the
-// manifest's address. --keygen writes DIR/update.pub and DIR/update.key (no
+// manifest's address; then one line per request ("GET <path> <status>"), so a
+// test can tell when the program has asked. --tamper serves the package with
+// one byte changed after signing, as a damaged or forged download would be. --keygen writes DIR/update.pub and DIR/update.key (no
 // password) and prints the public key in the form the build setting
 // QUORBLE_UPDATE_PUBKEY takes.
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -36,6 +38,7 @@ const { values: options } = parseArgs({
     'work-dir': { type: 'string' },
     minisign: { type: 'string', default: 'minisign' },
     keygen: { type: 'string' },
+    tamper: { type: 'boolean', default: false },
   },
 });
 
@@ -88,8 +91,15 @@ try {
 }
 const pubDate = new Date().toISOString();
 
+function packageBytes() {
+  const bytes = readFileSync(packageFile);
+  if (options.tamper && bytes.length > 0) bytes[bytes.length >> 1] ^= 0x01;
+  return bytes;
+}
+
 const server = createServer((req, res) => {
   const path = new URL(req.url, `http://${HOST}`).pathname;
+  res.on('finish', () => process.stdout.write(`${req.method} ${path} ${res.statusCode}\n`));
   if (req.method !== 'GET' && req.method !== 'HEAD') {
     res.writeHead(405, { Allow: 'GET, HEAD' }).end();
     return;
@@ -113,8 +123,8 @@ const server = createServer((req, res) => {
   }
   if (path === packageRoute) {
     // Read per request, so a developer can rebuild and re-sign while it runs.
-    const body = readFileSync(packageFile);
-    res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': statSync(packageFile).size });
+    const body = packageBytes();
+    res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': body.length });
     res.end(req.method === 'HEAD' ? undefined : body);
     return;
   }

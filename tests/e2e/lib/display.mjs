@@ -28,9 +28,9 @@ function readDisplayNumber(xvfb) {
 }
 
 /** Starts Xvfb on a free display number (it picks one itself and reports it on fd 3) and openbox on it. */
-export async function startDisplay(cleanup) {
+export async function startDisplay(cleanup, { screen = SCREEN } = {}) {
   const xvfb = cleanup.track(
-    new Child('Xvfb', ['-displayfd', '3', '-screen', '0', SCREEN, '-nolisten', 'tcp'], {
+    new Child('Xvfb', ['-displayfd', '3', '-screen', '0', screen, '-nolisten', 'tcp'], {
       stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
     }),
   );
@@ -49,6 +49,33 @@ export async function startDisplay(cleanup) {
     throw new Error(`${error.message}; openbox said: ${openbox.stderr}`);
   }
   return { display, env, tools };
+}
+
+// Where the system tray sits: a strip at the bottom right, outside the program's default window
+// (1280 × 800 at the top left) on a screen larger than that.
+const TRAY_WIDTH_PX = 120;
+const TRAY_HEIGHT_PX = 32;
+
+/**
+ * Starts an XEmbed system tray (Debian's trayer) on the display and waits until it shows. It takes
+ * the tray selection before its window can be mapped (the window manager maps it in a round trip
+ * of its own), so a program started afterwards finds the tray.
+ */
+export async function startSystemTray(display, cleanup) {
+  const trayer = cleanup.track(
+    new Child(
+      'trayer',
+      ['--edge', 'bottom', '--align', 'right', '--widthtype', 'pixel', '--width', String(TRAY_WIDTH_PX),
+        '--heighttype', 'pixel', '--height', String(TRAY_HEIGHT_PX), '--SetDockType', 'true'],
+      { env: display.env },
+    ),
+  );
+  await waitFor('the system tray', () => display.tools.systemTrayShown()).catch(
+    (error) => {
+      throw new Error(`${error.message}; trayer said: ${trayer.stderr}`);
+    },
+  );
+  return trayer;
 }
 
 export class XTools {
@@ -74,6 +101,62 @@ export class XTools {
       if (error.code === 1) return []; // xdotool answers 1 when nothing matches
       throw error;
     }
+  }
+
+  async systemTrayShown() {
+    try {
+      return (await this.#run('xdotool', ['search', '--onlyvisible', '--class', '^trayer$'])).trim() !== '';
+    } catch (error) {
+      if (error.code === 1) return false;
+      throw error;
+    }
+  }
+
+  /** The program's icon in the XEmbed system tray: the window the tray embedded, named by the icon's id. */
+  async trayIcon() {
+    try {
+      const out = await this.#run('xdotool', ['search', '--onlyvisible', '--classname', '^quorble-tray$']);
+      return Number(out.split(/\s+/).filter(Boolean)[0] ?? 0) || undefined;
+    } catch (error) {
+      if (error.code === 1) return undefined;
+      throw error;
+    }
+  }
+
+  /** A real click with `button` in the middle of a window. */
+  async click(windowId, button) {
+    const out = await this.#run('xdotool', ['getwindowgeometry', String(windowId)]);
+    const [, width, height] = /Geometry: (\d+)x(\d+)/.exec(out);
+    await this.#run('xdotool', [
+      'mousemove', '--window', String(windowId), String(Math.floor(width / 2)), String(Math.floor(height / 2)),
+      'click', String(button),
+    ]);
+  }
+
+  /** Visible pop-up menus of the program (GTK gives them the program's class). */
+  async popupMenus() {
+    let ids;
+    try {
+      ids = (await this.#run('xdotool', ['search', '--onlyvisible', '--classname', '^quorble-desktop$'])).split(/\s+/).filter(Boolean);
+    } catch (error) {
+      if (error.code === 1) return [];
+      throw error;
+    }
+    const menus = [];
+    for (const id of ids) {
+      if ((await this.windowType(id)) === '_NET_WM_WINDOW_TYPE_POPUP_MENU') menus.push(Number(id));
+    }
+    return menus;
+  }
+
+  /** Presses keys, as a user at the keyboard would, into whatever has the input focus or grab. */
+  async keys(...names) {
+    await this.#run('xdotool', ['key', '--delay', '100', ...names]);
+  }
+
+  async windowType(windowId) {
+    const out = await this.xprop(['-id', String(windowId), '_NET_WM_WINDOW_TYPE']);
+    return /= (\w+)/.exec(out)?.[1];
   }
 
   async mapState(windowId) {

@@ -31,7 +31,7 @@ async function freePort() {
   return port;
 }
 
-async function childrenOf(parent) {
+export async function childrenOf(parent) {
   const pids = [];
   for (const entry of await readdir('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
@@ -47,8 +47,8 @@ async function childrenOf(parent) {
   return pids;
 }
 
-async function programPid(driverPid) {
-  const binary = await realpath(BINARY);
+async function programPid(driverPid, binaryPath) {
+  const binary = await realpath(binaryPath);
   for (const pid of await childrenOf(driverPid)) {
     try {
       if ((await realpath(`/proc/${pid}/exe`)) === binary) return pid;
@@ -78,12 +78,9 @@ const INVOKE_SCRIPT = `
     (error) => done({ ok: false, error, type: typeof error }));`;
 
 export class Quorble {
-  constructor({ session, pid, dirs, display }) {
+  constructor({ session, pid }) {
     this.session = session;
     this.pid = pid;
-    this.dirs = dirs;
-    this.display = display;
-    this.logFile = join(dirs.data, IDENTIFIER, 'logs', 'Quorble.log');
   }
 
   execute(script, args) {
@@ -137,22 +134,58 @@ export class Quorble {
     return isAlive(this.pid);
   }
 
-  /** The id of the program's visible main window, once there is exactly one. */
+  /** The id of the program's visible main window, once it has exactly one. */
   mainWindow() {
+    let seen = [];
     return waitFor('the main window', async () => {
-      const ids = await this.display.tools.visibleMainWindows();
+      const ids = [];
+      seen = [];
+      for (const id of await this.display.tools.visibleMainWindows()) {
+        const pid = await this.display.tools.windowPid(id);
+        const type = await this.display.tools.windowType(id);
+        seen.push(`${id} (${type}) of ${pid}`);
+        // Tooltips and menus carry the program's class too.
+        if (pid === this.pid && type === '_NET_WM_WINDOW_TYPE_NORMAL') ids.push(id);
+      }
       return ids.length === 1 ? ids[0] : undefined;
+    }).catch((error) => {
+      throw new Error(`${error.message} of process ${this.pid}; visible: ${seen.join(', ') || 'none'}`);
     });
   }
 }
 
-/**
- * Starts WebKitWebDriver and, through a new session, the program with --automation. Pass `dirs`
- * (from privateDirs) to run on the data of an earlier run, `env` for more environment variables.
- */
-export async function launchQuorble(display, cleanup, { dirs: reused, env: extraEnv } = {}) {
-  const dirs = reused ?? (await privateDirs(cleanup));
+async function startDriver(env, cleanup, extraArgs = []) {
   const port = await freePort();
+  const driver = cleanup.track(
+    new Child('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1', ...extraArgs], { env }),
+  );
+  const client = new WebDriverClient(`http://127.0.0.1:${port}`);
+  await waitFor('WebKitWebDriver', async () => {
+    const status = await client.request('GET', '/status', undefined, DRIVER_STATUS_TIMEOUT_MS);
+    return status.ready;
+  });
+  return { driver, client };
+}
+
+function endSessionOnCleanup(session, cleanup) {
+  cleanup.add(async () => {
+    try {
+      await session.delete(DELETE_SESSION_TIMEOUT_MS);
+    } catch {
+      // the program may have ended already; stopping the driver's process group finishes it
+    }
+  });
+}
+
+/**
+ * Starts the program and a WebDriver session on it. By default WebKitWebDriver starts the program
+ * itself (--automation); with `attach` the test starts it as its own child, so its exit code can be
+ * read from `quorble.exited`, and the driver attaches through the program's inspector server.
+ * Pass `dirs` (from privateDirs) to run on the data of an earlier run, `env` for more environment
+ * variables, `binary` for another build of the program.
+ */
+export async function launchQuorble(display, cleanup, { dirs: reused, env: extraEnv, binary = BINARY, attach = false } = {}) {
+  const dirs = reused ?? (await privateDirs(cleanup));
   const env = {
     ...display.env,
     XDG_DATA_HOME: dirs.data,
@@ -163,12 +196,16 @@ export async function launchQuorble(display, cleanup, { dirs: reused, env: extra
     NO_AT_BRIDGE: '1',
     ...extraEnv,
   };
-  const driver = cleanup.track(new Child('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], { env }));
-  const client = new WebDriverClient(`http://127.0.0.1:${port}`);
-  await waitFor('WebKitWebDriver', async () => {
-    const status = await client.request('GET', '/status', undefined, DRIVER_STATUS_TIMEOUT_MS);
-    return status.ready;
-  });
+  const quorble = attach
+    ? await launchAttached(binary, env, cleanup)
+    : await launchUnderDriver(binary, env, cleanup);
+  Object.assign(quorble, { dirs, display, binary, logFile: join(dirs.data, IDENTIFIER, 'logs', 'Quorble.log') });
+  await quorble.clientReady();
+  return quorble;
+}
+
+async function launchUnderDriver(binary, env, cleanup) {
+  const { driver, client } = await startDriver(env, cleanup);
 
   // Runs after the session is deleted (cleanup goes newest first): that closes the view, the program
   // quits, and WebKitWebDriver kills whatever is left of it. Whatever outlived all that ends here.
@@ -180,7 +217,7 @@ export async function launchQuorble(display, cleanup, { dirs: reused, env: extra
   });
 
   const capabilities = {
-    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: BINARY, args: ['--automation'] } } },
+    capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: ['--automation'] } } },
   };
   let created;
   try {
@@ -189,16 +226,32 @@ export async function launchQuorble(display, cleanup, { dirs: reused, env: extra
     throw new Error(`no WebDriver session (${error.message}); driver said: ${driver.stderr}`);
   }
   const session = new Session(client, created.sessionId);
-  cleanup.add(async () => {
-    try {
-      await session.delete(DELETE_SESSION_TIMEOUT_MS);
-    } catch {
-      // the program may have ended already; stopping the driver's process group finishes it
-    }
-  });
+  endSessionOnCleanup(session, cleanup);
 
-  pid = await waitFor('the program under the driver', () => programPid(driver.pid));
-  const quorble = new Quorble({ session, pid, dirs, display });
-  await quorble.clientReady();
+  pid = await waitFor('the program under the driver', () => programPid(driver.pid, binary));
+  return new Quorble({ session, pid });
+}
+
+async function launchAttached(binary, env, cleanup) {
+  const inspectorPort = await freePort();
+  const program = cleanup.track(
+    new Child(binary, ['--automation'], { env: { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}` } }),
+  );
+  const { driver, client } = await startDriver(env, cleanup, [`--target=127.0.0.1:${inspectorPort}`]);
+  // The inspector server listens once the program has started; until then the driver refuses.
+  const created = await waitFor(
+    'a WebDriver session on the program',
+    async () => {
+      if (!isAlive(program.pid)) throw new Error(`the program ended: ${program.stderr}`);
+      return client.request('POST', '/session', { capabilities: { alwaysMatch: {} } }, NEW_SESSION_TIMEOUT_MS);
+    },
+    { timeoutMs: NEW_SESSION_TIMEOUT_MS, intervalMs: 250 },
+  ).catch((error) => {
+    throw new Error(`${error.message}; driver said: ${driver.stderr}`);
+  });
+  const session = new Session(client, created.sessionId);
+  endSessionOnCleanup(session, cleanup);
+  const quorble = new Quorble({ session, pid: program.pid });
+  quorble.exited = program.exited;
   return quorble;
 }

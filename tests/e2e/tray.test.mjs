@@ -1,0 +1,110 @@
+// The tray icon in an XEmbed system tray: a left click and the menu's "Open Quorble" bring a hidden
+// window back with its page as it was; "Quit Quorble" ends the program and its local model server.
+
+import assert from 'node:assert/strict';
+import { readdir, readFile } from 'node:fs/promises';
+import { after, afterEach, before, describe, it } from 'node:test';
+
+import { startDisplay, startSystemTray } from './lib/display.mjs';
+import { placeModel } from './lib/local-ai.mjs';
+import { Cleanup, isAlive, waitFor } from './lib/processes.mjs';
+import { launchQuorble, privateDirs } from './lib/quorble.mjs';
+
+// Larger than the program's default window, so the tray at the bottom right stays uncovered.
+const SCREEN = '1600x1000x24';
+const MODEL = { id: 'llama-3.1-8b', fileName: 'llama-3.1-8b-instruct-q4_k_m.gguf', sizeBytes: 4920739232 };
+const MODEL_READY_TIMEOUT_MS = 120_000;
+const MENU_ITEMS = { open: 1, quit: 2 };
+
+describe('the tray icon', { timeout: 400_000 }, () => {
+  const cleanup = new Cleanup();
+  let display;
+  // Each case's program ends with the case: two icons in the tray would be ambiguous.
+  let programCleanup;
+
+  before(async () => {
+    display = await startDisplay(cleanup, { screen: SCREEN });
+    await startSystemTray(display, cleanup);
+  });
+  afterEach(() => programCleanup?.run());
+  after(() => cleanup.run());
+
+  async function launched(options = {}) {
+    programCleanup = new Cleanup();
+    const quorble = await launchQuorble(display, programCleanup, { attach: true, ...options });
+    const windowId = await quorble.mainWindow();
+    const trayIcon = await waitFor('the tray icon', () => display.tools.trayIcon());
+    return { quorble, windowId, trayIcon };
+  }
+
+  async function chooseFromMenu(trayIcon, item) {
+    await display.tools.click(trayIcon, 3);
+    await waitFor('the tray menu', async () => (await display.tools.popupMenus()).length === 1);
+    await display.tools.keys(...Array(item).fill('Down'), 'Return');
+  }
+
+  async function hideWithPageState(quorble, windowId) {
+    // A page that is reloaded or replaced loses this.
+    await quorble.execute(`window.__trayTestMark = 'kept';`);
+    await quorble.executeAsync(`
+      const done = arguments[0];
+      window.__QUORBLE__.window.getCurrent().close().then(() => done('closed'), done);`);
+    await waitFor('the window to hide', async () => (await display.tools.mapState(windowId)) === 'IsUnMapped');
+  }
+
+  async function assertShownWithPageKept(quorble, windowId) {
+    await waitFor('the window to show', async () => (await display.tools.mapState(windowId)) === 'IsViewable');
+    assert.deepEqual(await quorble.invoke('window.is_visible'), { ok: true, value: true });
+    assert.equal(await quorble.execute(`return window.__trayTestMark ?? null;`), 'kept');
+  }
+
+  const openings = [
+    { how: 'a left click on the icon', open: (trayIcon) => display.tools.click(trayIcon, 1) },
+    { how: '"Open Quorble" in its right-button menu', open: (trayIcon) => chooseFromMenu(trayIcon, MENU_ITEMS.open) },
+  ];
+  for (const { how, open } of openings) {
+    it(`shows the hidden window again on ${how}, with the page as it was`, async () => {
+      const { quorble, windowId, trayIcon } = await launched();
+      await hideWithPageState(quorble, windowId);
+      await open(trayIcon);
+      await assertShownWithPageKept(quorble, windowId);
+    });
+  }
+
+  it('ends the program with exit code 0 on "Quit Quorble", leaving no llama-server behind', async () => {
+    const dirs = await privateDirs(cleanup);
+    const modelPath = await placeModel(dirs, MODEL.fileName, MODEL.sizeBytes);
+    const { quorble, trayIcon } = await launched({ dirs });
+    const started = await quorble.invoke('llm_start', { modelId: MODEL.id, modelPath });
+    assert.equal(started.ok, true, JSON.stringify(started));
+    const servers = await waitFor(
+      'llama-server to run',
+      async () => {
+        const pids = await processesWith(modelPath);
+        return pids.length > 0 ? pids : undefined;
+      },
+      { timeoutMs: MODEL_READY_TIMEOUT_MS },
+    );
+    // Should the program fail to stop it, the test must not leave it running either.
+    cleanup.add(() => servers.forEach((pid) => isAlive(pid) && process.kill(pid, 'SIGKILL')));
+
+    await chooseFromMenu(trayIcon, MENU_ITEMS.quit);
+    assert.deepEqual(await quorble.exited, { code: 0, signal: null });
+    await waitFor('llama-server to end', async () => (await processesWith(modelPath)).length === 0);
+  });
+});
+
+/** Processes whose command line holds `text` (the model path only the server started here was given). */
+async function processesWith(text) {
+  const pids = [];
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const args = (await readFile(`/proc/${entry}/cmdline`, 'utf8')).split('\0');
+      if (args.includes(text) && isAlive(Number(entry))) pids.push(Number(entry));
+    } catch {
+      // ended while we looked
+    }
+  }
+  return pids;
+}
