@@ -191,6 +191,16 @@ export class XTools {
     await this.#run('xdotool', args);
   }
 
+  /** Maximises or restores through the window manager, as its own controls would. */
+  async setMaximized(windowId, on) {
+    await this.#run('wmctrl', ['-i', '-r', `0x${windowId.toString(16)}`, '-b', `${on ? 'add' : 'remove'},maximized_vert,maximized_horz`]);
+  }
+
+  /** Raises, un-minimises and focuses a window, as a click on its task bar entry would. */
+  async activate(windowId) {
+    await this.#run('wmctrl', ['-i', '-a', `0x${windowId.toString(16)}`]);
+  }
+
   /** A close request as a user's click on a close button would send it, through the window manager. */
   async requestClose(windowId) {
     await this.#run('wmctrl', ['-i', '-c', `0x${windowId.toString(16)}`]);
