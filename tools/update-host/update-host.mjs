@@ -10,13 +10,13 @@
 //
 // Without --package the package is a small script that prints
 // "quorble-desktop <version>". --legacy signs the file itself instead of its
-// BLAKE2b-512 digest. The first line written is
-// "update host listening on http://127.0.0.1:<port>"; the second names the
-// manifest's address; then one line per request ("GET <path> <status>"), so a
-// test can tell when the program has asked. --tamper serves the package with
-// one byte changed after signing, as a damaged or forged download would be. --keygen writes DIR/update.pub and DIR/update.key (no
-// password) and prints the public key in the form the build setting
-// QUORBLE_UPDATE_PUBKEY takes.
+// BLAKE2b-512 digest. --tamper serves the package with one byte changed after
+// signing, as a damaged or forged download would be. The first line written
+// is "update host listening on http://127.0.0.1:<port>"; the second names the
+// manifest's address; then one line per request ("GET <path?query> <status>"),
+// so a test can tell when the program has asked. --keygen writes
+// DIR/update.pub and DIR/update.key (no password) and prints the public key
+// in the form the build setting QUORBLE_UPDATE_PUBKEY takes.
 import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -99,7 +99,7 @@ function packageBytes() {
 
 const server = createServer((req, res) => {
   const path = new URL(req.url, `http://${HOST}`).pathname;
-  res.on('finish', () => process.stdout.write(`${req.method} ${path} ${res.statusCode}\n`));
+  res.on('finish', () => process.stdout.write(`${req.method} ${req.url} ${res.statusCode}\n`));
   if (req.method !== 'GET' && req.method !== 'HEAD') {
     res.writeHead(405, { Allow: 'GET, HEAD' }).end();
     return;

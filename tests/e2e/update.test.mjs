@@ -1,0 +1,172 @@
+// Self-update of the desktop program against the stand-in update host: the dialog asks, progress
+// runs, the executable is replaced by the signed new build, which starts in place of the old one.
+// A package that does not match its signature is refused and the program stays as it was.
+//
+// It runs the test build whose update host is on loopback (quorble-desktop-testhub), from a copy in a
+// temporary directory, so that the copy is what gets replaced.
+
+import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
+import { chmod, copyFile, mkdtemp, readdir, readFile, readlink, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, afterEach, before, describe, it } from 'node:test';
+
+import { startDisplay } from './lib/display.mjs';
+import { Page, signIn, startStandInService } from './lib/local-ai.mjs';
+import { Cleanup, isAlive, stopProcess, waitFor } from './lib/processes.mjs';
+import { launchQuorble } from './lib/quorble.mjs';
+import { startUpdateHost, testRelease } from './lib/update-host.mjs';
+
+const HERE = dirname(fileURLToPath(import.meta.url));
+const DEFAULT_BIN = resolve(process.env.QUORBLE_DESKTOP_BIN ?? join(HERE, '../../build/quorble-desktop'));
+const TESTHUB_BIN = resolve(
+  process.env.QUORBLE_DESKTOP_TESTHUB_BIN ?? join(dirname(DEFAULT_BIN), 'quorble-desktop-testhub'),
+);
+const release = testRelease(TESTHUB_BIN);
+
+const MANIFEST = /^GET \/desktop\/prod\/latest\.json 200$/;
+const PACKAGE = /^GET \/packages\/[^/]+\/quorble-desktop 200$/;
+const PROGRESS_REPORT = /^GET \/progress-seen\?percent=(\d+)&fill=([\d.]+) /;
+// The bar's filled part never shrinks below this, even at 0 %.
+const MIN_FILL_PERCENT = 4;
+const INSTALL_TIMEOUT_MS = 120_000;
+// The first silent check runs four seconds after the client mounts; a loaded machine may take longer.
+const SILENT_CHECK_TIMEOUT_MS = 60_000;
+
+// Reports each percentage the dialog shows to the update host, whose request log outlives the page
+// (the page ends with the old program as soon as the update is installed).
+const REPORT_PROGRESS = `
+  const [port] = arguments;
+  let last = null;
+  new MutationObserver(() => {
+    const text = document.querySelector('[data-testid="update-progress-percent"]')?.textContent;
+    const fill = document.querySelector('[data-testid="update-progress-fill"]')?.style.width;
+    const percent = text ? parseInt(text, 10) : NaN;
+    if (Number.isNaN(percent) || percent === last) return;
+    last = percent;
+    const query = 'percent=' + percent + '&fill=' + parseFloat(fill);
+    fetch('http://127.0.0.1:' + port + '/progress-seen?' + query, { mode: 'no-cors' }).catch(() => {});
+  }).observe(document.body, { subtree: true, childList: true, characterData: true });`;
+
+const sha256 = async (file) => createHash('sha256').update(await readFile(file)).digest('hex');
+
+/** Processes whose executable is `file` (the relaunched program is no child of ours). */
+async function processesOf(file) {
+  const pids = [];
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if ((await readlink(`/proc/${entry}/exe`)) === file && isAlive(Number(entry))) pids.push(Number(entry));
+    } catch {
+      // not ours to read, or gone
+    }
+  }
+  return pids;
+}
+
+describe('updating the desktop program', { timeout: 600_000, skip: release ? false : 'the test builds have no update key (minisign was missing when they were configured)' }, () => {
+  const suiteCleanup = new Cleanup();
+  // What one case started (its program, the update hosts on the fixed port) ends with the case.
+  let cleanup;
+  let display;
+
+  before(async () => {
+    display = await startDisplay(suiteCleanup);
+    await startStandInService(suiteCleanup);
+  });
+  afterEach(() => cleanup?.run());
+  after(() => suiteCleanup.run());
+
+  /** A copy of the current test build in a directory of its own, run and signed in, with an update on offer. */
+  async function offerUpdate({ tamper }) {
+    cleanup = new Cleanup();
+    const dir = await mkdtemp(join(tmpdir(), 'quorble-install-'));
+    const installed = join(dir, 'quorble-desktop');
+    cleanup.add(() => rm(dir, { recursive: true, force: true }));
+    await copyFile(TESTHUB_BIN, installed);
+    await chmod(installed, 0o755);
+    // Whatever runs from the copy at the end (the relaunched program above all) ends with the test.
+    cleanup.add(async () => {
+      for (const pid of await processesOf(installed)) await stopProcess(pid);
+    });
+
+    // Nothing to offer yet: the scheduled silent check would install at once, without asking.
+    const idle = await startUpdateHost(cleanup, release, { version: release.currentVersion });
+    const quorble = await launchQuorble(display, cleanup, { binary: installed });
+    const page = new Page(quorble);
+    await signIn(quorble, page);
+    await waitFor('the silent update check', () => idle.saw(MANIFEST), { timeoutMs: SILENT_CHECK_TIMEOUT_MS });
+    await idle.stop();
+
+    const host = await startUpdateHost(cleanup, release, {
+      version: release.nextVersion,
+      packageFile: release.nextPackage,
+      tamper,
+    });
+    await quorble.navigate('quorble://app/profile');
+    await quorble.clientReady();
+    await page.click('[data-testid="profile-check-updates"]');
+    await waitFor('the dialog to ask', async () =>
+      (await quorble.execute(`return document.querySelector('[data-testid="update-dialog"]')?.dataset.mode ?? null;`)) ===
+      'available',
+    );
+    assert.match(await page.text('[data-testid="update-dialog"]'), new RegExp(release.nextVersion.replaceAll('.', '\\.')));
+    await quorble.execute(REPORT_PROGRESS, [release.port]);
+    await page.click('[data-testid="update-now"]');
+    return { dir, installed, quorble, page, host };
+  }
+
+  it('asks, shows the progress, replaces the program with the signed new build and starts it', async () => {
+    assert.notEqual(release.nextVersion, release.currentVersion);
+    const { installed, quorble, host } = await offerUpdate({ tamper: false });
+
+    await waitFor('the old program to end', () => !quorble.alive(), { timeoutMs: INSTALL_TIMEOUT_MS });
+    assert.ok(host.saw(PACKAGE), host.requests().join('\n'));
+    const shown = host.requests().flatMap((line) => {
+      const match = PROGRESS_REPORT.exec(line);
+      return match ? [{ percent: Number(match[1]), fill: Number(match[2]) }] : [];
+    });
+    const percents = shown.map(({ percent }) => percent);
+    assert.ok(percents.length > 1, `percentages shown: ${percents}`);
+    // Reports may overtake each other on their way to the host: only the highest counts.
+    assert.equal(Math.max(...percents), 100);
+    assert.ok(shown.every(({ percent, fill }) => fill === Math.max(MIN_FILL_PERCENT, percent)), JSON.stringify(shown));
+
+    // The file at the program's path is now the new build, and it runs.
+    assert.equal(await sha256(installed), await sha256(release.nextPackage));
+    const [relaunched] = await waitFor('the new version to start', async () => {
+      const pids = (await processesOf(installed)).filter((pid) => pid !== quorble.pid);
+      return pids.length > 0 ? pids : undefined;
+    });
+    const windows = await waitFor('the new version to show its window', async () => {
+      const ids = [];
+      for (const id of await display.tools.visibleMainWindows()) {
+        if ((await display.tools.windowPid(id)) === relaunched) ids.push(id);
+      }
+      return ids.length > 0 ? ids : undefined;
+    });
+    assert.equal(windows.length, 1);
+  });
+
+  it('refuses a package that does not match its signature and leaves the program as it was', async () => {
+    const before = await sha256(TESTHUB_BIN);
+    const { dir, installed, quorble, page, host } = await offerUpdate({ tamper: true });
+
+    await waitFor(
+      'the dialog to report the failure',
+      async () =>
+        (await quorble.execute(`return document.querySelector('[data-testid="update-dialog"]')?.dataset.mode ?? null;`)) ===
+        'error',
+      { timeoutMs: INSTALL_TIMEOUT_MS },
+    );
+    assert.ok(host.saw(PACKAGE));
+    const text = await page.text('[data-testid="update-dialog"]');
+    assert.match(text, /^Update failed/);
+    assert.match(text, /signature does not match the package/);
+    assert.equal(quorble.alive(), true);
+    assert.equal(await sha256(installed), before);
+    assert.deepEqual(await readdir(dir), ['quorble-desktop']);
+  });
+});
