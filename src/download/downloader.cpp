@@ -19,7 +19,7 @@ constexpr double InstalledFraction = 0.8;
 std::string text_arg(json const& args, char const* key) { return args.at(key).get<std::string>(); }
 std::uint64_t count_arg(json const& args, char const* key) { return args.at(key).get<std::uint64_t>(); }
 
-json completed(fs::path const& path) { return json{{"kind", "completed"}, {"path", path.string()}}; }
+json completed(fs::path const& path) { return json{{"kind", "completed"}, {"path", path_to_utf8(path)}}; }
 
 json status_record(char const* status, std::uint64_t written, std::uint64_t total) {
   return json{{"status", status}, {"bytes_written", written}, {"total_bytes", total}};

@@ -24,7 +24,7 @@ Result<Unit> check_file_name(std::string const& name) {
 }
 
 ModelPaths model_paths(fs::path const& dir, std::string const& file_name) {
-  return {dir / file_name, dir / (file_name + std::string(PartSuffix))};
+  return {dir / path_from_utf8(file_name), dir / path_from_utf8(file_name + std::string(PartSuffix))};
 }
 
 bool is_regular_file_here(fs::path const& path) {

@@ -32,7 +32,7 @@ Result<json> installed_bytes(App& app) {
     if (ec) break;
     auto const type = it->symlink_status(ec).type();
     if (ec || type != fs::file_type::regular) continue;
-    if (it->path().filename().string().ends_with(download::PartSuffix)) continue;
+    if (path_to_utf8(it->path().filename()).ends_with(download::PartSuffix)) continue;
     auto const size = it->file_size(ec);
     if (!ec) total += size;
   }

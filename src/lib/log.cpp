@@ -20,7 +20,11 @@ std::string format_line(std::chrono::system_clock::time_point when, std::string_
                         std::string_view message) {
   std::time_t const seconds = std::chrono::system_clock::to_time_t(when);
   std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &seconds);
+#else
   gmtime_r(&seconds, &utc);
+#endif
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "[%Y-%m-%d][%H:%M:%S]", &utc);
   std::string line;
@@ -58,7 +62,11 @@ Logger::Logger(Config config) : config_(std::move(config)) {
     if (same_file_as_any(path, opened)) continue;
     auto const size = std::filesystem::file_size(path, ec);
     bool const too_big = !ec && size > MaxFileBytes;
+#ifdef _WIN32
+    std::FILE* f = _wfopen(path.c_str(), too_big ? L"wb" : L"ab");
+#else
     std::FILE* f = std::fopen(path.c_str(), too_big ? "wb" : "ab");
+#endif
     if (f == nullptr) continue;  // a log that cannot be opened must not stop the program
     files_.emplace_back(f);
     opened.push_back(path);

@@ -14,7 +14,7 @@ namespace {
 Error failed(std::string const& what, std::string const& detail) { return fail(what + lossy_utf8(detail)); }
 
 Result<std::filesystem::path> resolve_model_path(App const& app, std::string const& model_path) {
-  std::filesystem::path path(model_path);
+  auto path = path_from_utf8(model_path);
   if (!path.is_absolute()) {
     if (app.dirs.data.empty()) return failed("cannot resolve app data dir: ", "no data directory is known");
     // Taken as given, further components and all: the page names files it
@@ -22,7 +22,7 @@ Result<std::filesystem::path> resolve_model_path(App const& app, std::string con
     path = app.dirs.models() / path;
   }
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return failed("model file not found: ", path.string());
+  if (!std::filesystem::exists(path, ec)) return failed("model file not found: ", path_to_utf8(path));
   return path;
 }
 
@@ -35,7 +35,7 @@ std::optional<T> optional_arg(json const& args, char const* key) {
 
 std::vector<std::string> server_args(std::filesystem::path const& model, std::uint16_t port, std::uint32_t ctx,
                                      std::optional<std::uint32_t> gpu_layers) {
-  std::vector<std::string> args{"--model",   lossy_utf8(model.string()), "--host",     ServerHost,
+  std::vector<std::string> args{"--model",   lossy_utf8(path_to_utf8(model)), "--host",     ServerHost,
                                 "--port",    std::to_string(port),       "--ctx-size", std::to_string(ctx)};
   if (gpu_layers) {
     args.emplace_back("--n-gpu-layers");

@@ -1,11 +1,19 @@
 #include "support/loopback_http_server.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <fstream>
+#include <vector>
+#else
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -16,12 +24,37 @@ namespace quorble::test {
 
 namespace {
 
+#ifdef _WIN32
+using ssize_t = std::ptrdiff_t;
+constexpr int MSG_NOSIGNAL = 0;
+constexpr int SHUT_RDWR = SD_BOTH;
+constexpr SocketId NoSocket = INVALID_SOCKET;
+void close_socket(SocketId fd) { ::closesocket(fd); }
+std::string socket_error_text() { return "Winsock error " + std::to_string(::WSAGetLastError()); }
+SocketId open_listener() {
+  static int const started = [] {
+    WSADATA data{};
+    return ::WSAStartup(MAKEWORD(2, 2), &data);
+  }();
+  if (started != 0) return NoSocket;
+  return ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+}
+SocketId accept_connection(SocketId listener) { return ::accept(listener, nullptr, nullptr); }
+using socklen_t = int;
+#else
+constexpr SocketId NoSocket = -1;
+void close_socket(SocketId fd) { ::close(fd); }
+std::string socket_error_text() { return std::strerror(errno); }
+SocketId open_listener() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+SocketId accept_connection(SocketId listener) { return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC); }
+#endif
+
 constexpr std::size_t MaxRequestHeadBytes = 64 * 1024;
 constexpr std::size_t FileSendBytes = 4 * 1024 * 1024;
 
-bool send_all(int fd, char const* data, std::size_t size) {
+bool send_all(SocketId fd, char const* data, std::size_t size) {
   while (size > 0) {
-    ssize_t const n = ::send(fd, data, size, MSG_NOSIGNAL);
+    ssize_t const n = ::send(fd, data, static_cast<int>(size), MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data += n;
@@ -30,9 +63,48 @@ bool send_all(int fd, char const* data, std::size_t size) {
   return true;
 }
 
-bool send_all(int fd, std::string_view text) { return send_all(fd, text.data(), text.size()); }
+bool send_all(SocketId fd, std::string_view text) { return send_all(fd, text.data(), text.size()); }
 
-bool send_file_range(int fd, int file_fd, std::uint64_t offset, std::uint64_t size) {
+#ifdef _WIN32
+struct BodyFile {
+  std::ifstream in;
+  std::uint64_t size = 0;
+  [[nodiscard]] bool open() const { return in.is_open(); }
+};
+BodyFile open_body_file(std::filesystem::path const& path) {
+  BodyFile file{std::ifstream(path, std::ios::binary), 0};
+  if (file.in) file.size = std::filesystem::file_size(path);
+  return file;
+}
+bool send_file_range(SocketId fd, BodyFile& file, std::uint64_t offset, std::uint64_t size) {
+  std::vector<char> buffer(FileSendBytes);
+  file.in.seekg(static_cast<std::streamoff>(offset));
+  while (size > 0) {
+    file.in.read(buffer.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(size, buffer.size())));
+    auto const got = static_cast<std::size_t>(file.in.gcount());
+    if (got == 0 || !send_all(fd, buffer.data(), got)) return false;
+    size -= got;
+  }
+  return true;
+}
+#else
+struct BodyFile {
+  int fd = -1;
+  std::uint64_t size = 0;
+  BodyFile() = default;
+  BodyFile(BodyFile const&) = delete;
+  BodyFile& operator=(BodyFile const&) = delete;
+  ~BodyFile() {
+    if (fd >= 0) ::close(fd);
+  }
+  [[nodiscard]] bool open() const { return fd >= 0; }
+};
+void open_body_file(std::filesystem::path const& path, BodyFile& file) {
+  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file.fd >= 0) file.size = static_cast<std::uint64_t>(::lseek(file.fd, 0, SEEK_END));
+}
+bool send_file_range(SocketId fd, BodyFile& file, std::uint64_t offset, std::uint64_t size) {
+  int const file_fd = file.fd;
   auto at = static_cast<off_t>(offset);
   while (size > 0) {
     ssize_t const n = ::sendfile(fd, file_fd, &at, std::min<std::uint64_t>(size, FileSendBytes));
@@ -42,6 +114,7 @@ bool send_file_range(int fd, int file_fd, std::uint64_t offset, std::uint64_t si
   }
   return true;
 }
+#endif
 
 std::string reason(int status) {
   switch (status) {
@@ -65,7 +138,7 @@ struct RequestHead {
   std::string range;
 };
 
-bool read_head(int fd, RequestHead& head) {
+bool read_head(SocketId fd, RequestHead& head) {
   std::string raw;
   char buffer[4096];
   while (raw.find("\r\n\r\n") == std::string::npos) {
@@ -107,8 +180,8 @@ bool parse_range_start(std::string const& range, std::uint64_t& start) {
 }  // namespace
 
 LoopbackHttpServer::LoopbackHttpServer() {
-  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listen_fd_ < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
+  listen_fd_ = open_listener();
+  if (listen_fd_ == NoSocket) throw std::runtime_error("socket: " + socket_error_text());
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -117,8 +190,8 @@ LoopbackHttpServer::LoopbackHttpServer() {
   if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(listen_fd_, SOMAXCONN) != 0 ||
       ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    auto const text = std::string("listen on 127.0.0.1: ") + std::strerror(errno);
-    ::close(listen_fd_);
+    auto const text = "listen on 127.0.0.1: " + socket_error_text();
+    close_socket(listen_fd_);
     throw std::runtime_error(text);
   }
   port_ = ntohs(address.sin_port);
@@ -129,13 +202,18 @@ LoopbackHttpServer::~LoopbackHttpServer() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    for (int fd : open_fds_) ::shutdown(fd, SHUT_RDWR);
+    for (SocketId fd : open_fds_) ::shutdown(fd, SHUT_RDWR);
   }
   released_cv_.notify_all();
-  // Wakes the blocked accept().
+  // Wakes the blocked accept() (closing does on Windows).
   ::shutdown(listen_fd_, SHUT_RDWR);
+#ifdef _WIN32
+  close_socket(listen_fd_);
   acceptor_.join();
-  ::close(listen_fd_);
+#else
+  acceptor_.join();
+  close_socket(listen_fd_);
+#endif
   for (auto& t : connections_) t.join();
 }
 
@@ -163,13 +241,13 @@ std::vector<SeenRequest> LoopbackHttpServer::requests() const {
 
 void LoopbackHttpServer::accept_loop() {
   for (;;) {
-    int const fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    SocketId const fd = accept_connection(listen_fd_);
     std::lock_guard lock(mutex_);
     if (stopping_) {
-      if (fd >= 0) ::close(fd);
+      if (fd != NoSocket) close_socket(fd);
       return;
     }
-    if (fd < 0) continue;
+    if (fd == NoSocket) continue;
     open_fds_.insert(fd);
     connections_.emplace_back([this, fd] { serve(fd); });
   }
@@ -181,7 +259,7 @@ bool LoopbackHttpServer::wait_for_release(std::string const& path) {
   return !stopping_;
 }
 
-void LoopbackHttpServer::serve(int fd) {
+void LoopbackHttpServer::serve(SocketId fd) {
   RequestHead head;
   Resource resource;
   bool found = false;
@@ -201,17 +279,18 @@ void LoopbackHttpServer::serve(int fd) {
                        "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
       return;
     }
-    int file_fd = -1;
     std::uint64_t size = resource.body.size();
+#ifdef _WIN32
+    BodyFile file;
+    if (!resource.body_file.empty()) file = open_body_file(resource.body_file);
+#else
+    BodyFile file;
+    if (!resource.body_file.empty()) open_body_file(resource.body_file, file);
+#endif
     if (!resource.body_file.empty()) {
-      file_fd = ::open(resource.body_file.c_str(), O_RDONLY | O_CLOEXEC);
-      if (file_fd < 0) resource.status = 404;
-      else size = static_cast<std::uint64_t>(::lseek(file_fd, 0, SEEK_END));
+      if (!file.open()) resource.status = 404;
+      else size = file.size;
     }
-    struct FileCloser {
-      int fd;
-      ~FileCloser() { if (fd >= 0) ::close(fd); }
-    } const closer{file_fd};
 
     std::uint64_t start = 0;
     int status = resource.status;
@@ -236,8 +315,8 @@ void LoopbackHttpServer::serve(int fd) {
     head_out += "Connection: close\r\n\r\n";
     if (!send_all(fd, head_out)) return;
 
-    if (file_fd >= 0) {
-      send_file_range(fd, file_fd, start, size - start);
+    if (file.open()) {
+      send_file_range(fd, file, start, size - start);
       return;
     }
     std::string_view body = std::string_view(resource.body).substr(static_cast<std::size_t>(start));
@@ -258,7 +337,7 @@ void LoopbackHttpServer::serve(int fd) {
   std::lock_guard lock(mutex_);
   open_fds_.erase(fd);
   ::shutdown(fd, SHUT_RDWR);
-  ::close(fd);
+  close_socket(fd);
 }
 
 }  // namespace quorble::test

@@ -1,5 +1,6 @@
 #pragma once
-// A small HTTP/1.1 server on 127.0.0.1 for the download tests and benchmark:
+// A small HTTP/1.1 server on 127.0.0.1 for the download tests and benchmark
+// (POSIX sockets, or Winsock in the Windows tests):
 // one thread per connection, one request per connection, byte ranges, and
 // faults a real server shows (ignored ranges, error statuses, bodies without
 // a length, dropped connections, stalls, redirects).
@@ -42,6 +43,12 @@ struct Resource {
   std::string redirect_to{};
 };
 
+#ifdef _WIN32
+using SocketId = std::uintptr_t;  // a SOCKET
+#else
+using SocketId = int;
+#endif
+
 struct SeenRequest {
   std::string path;
   std::string range;  // the Range header's value, empty when absent
@@ -63,17 +70,17 @@ class LoopbackHttpServer {
 
  private:
   void accept_loop();
-  void serve(int fd);
+  void serve(SocketId fd);
   bool wait_for_release(std::string const& path);
 
-  int listen_fd_ = -1;
+  SocketId listen_fd_{};
   std::uint16_t port_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable released_cv_;
   bool stopping_ = false;
   std::map<std::string, Resource, std::less<>> resources_;
   std::set<std::string, std::less<>> released_;
-  std::set<int> open_fds_;
+  std::set<SocketId> open_fds_;
   std::vector<SeenRequest> requests_;
   std::vector<std::thread> connections_;
   std::thread acceptor_;

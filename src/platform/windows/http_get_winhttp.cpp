@@ -1,0 +1,111 @@
+#include <windows.h>
+#include <winhttp.h>
+
+#include <charconv>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/http_get.h"
+#include "platform/windows/win_handle.h"
+
+namespace quorble::platform {
+
+namespace {
+
+constexpr wchar_t const* UserAgent = L"Quorble-Desktop";
+// Reads are capped at this size; the server's pace decides how full they are.
+constexpr DWORD ReceiveBufferBytes = 1024 * 1024;
+// WinHTTP reads 0 as "wait for ever" for every phase of a request.
+constexpr int NoTimeout = 0;
+
+struct InternetCloser {
+  void operator()(void* handle) const { ::WinHttpCloseHandle(handle); }
+};
+// Session, connection and request; each closed before the one it came from.
+using InternetHandle = std::unique_ptr<void, InternetCloser>;
+
+HttpGetFailure last_failure(bool after_head) { return HttpGetFailure{after_head, last_error_text()}; }
+
+std::optional<std::uint64_t> content_length(HINTERNET request) {
+  // As text: a model file can be larger than the 32-bit number form allows.
+  wchar_t text[32] = {};
+  DWORD size = sizeof text;
+  if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, text, &size,
+                             WINHTTP_NO_HEADER_INDEX)) {
+    return std::nullopt;
+  }
+  std::string const digits = narrow(text);
+  std::uint64_t length = 0;
+  auto const [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), length);
+  if (ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  return length;
+}
+
+}  // namespace
+
+std::optional<HttpGetFailure> http_get(std::string const& url, std::uint64_t range_start, HttpBodySink& sink) {
+  std::wstring const wide_url = widen(url);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwSchemeLength = static_cast<DWORD>(-1);
+  parts.dwHostNameLength = static_cast<DWORD>(-1);
+  parts.dwUrlPathLength = static_cast<DWORD>(-1);
+  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  if (!::WinHttpCrackUrl(wide_url.c_str(), static_cast<DWORD>(wide_url.size()), 0, &parts)) {
+    return last_failure(false);
+  }
+  // The address comes from the page: only web transfers.
+  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) {
+    return HttpGetFailure{false, "unsupported scheme"};
+  }
+  std::wstring const host(parts.lpszHostName, parts.dwHostNameLength);
+  std::wstring target(parts.lpszUrlPath, parts.dwUrlPathLength);
+  target.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (target.empty()) target = L"/";
+
+  InternetHandle const session(::WinHttpOpen(UserAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                             WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session) return last_failure(false);
+  ::WinHttpSetTimeouts(session.get(), NoTimeout, NoTimeout, NoTimeout, NoTimeout);
+  InternetHandle const connection(::WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+  if (!connection) return last_failure(false);
+  DWORD const flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
+  InternetHandle const request(::WinHttpOpenRequest(connection.get(), L"GET", target.c_str(), nullptr,
+                                                    WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
+  if (!request) return last_failure(false);
+  // Redirects are followed by default, never from https down to http.
+
+  std::wstring range;
+  if (range_start > 0) range = L"Range: bytes=" + std::to_wstring(range_start) + L"-";
+  if (!::WinHttpSendRequest(request.get(), range.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : range.c_str(),
+                            static_cast<DWORD>(range.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+      !::WinHttpReceiveResponse(request.get(), nullptr)) {
+    return last_failure(false);
+  }
+
+  DWORD status = 0;
+  DWORD status_size = sizeof status;
+  if (!::WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &status_size, WINHTTP_NO_HEADER_INDEX)) {
+    return last_failure(false);
+  }
+  if (!sink.head(HttpHead{static_cast<int>(status), content_length(request.get())})) return std::nullopt;
+
+  std::vector<char> buffer(ReceiveBufferBytes);
+  for (;;) {
+    // Waits until some data is there, so each piece is handed over as it
+    // arrives rather than once the buffer is full.
+    DWORD available = 0;
+    if (!::WinHttpQueryDataAvailable(request.get(), &available)) return last_failure(true);
+    if (available == 0) return std::nullopt;  // end of body
+    DWORD got = 0;
+    if (!::WinHttpReadData(request.get(), buffer.data(), std::min(available, ReceiveBufferBytes), &got)) {
+      return last_failure(true);
+    }
+    if (got == 0) return std::nullopt;
+    if (!sink.piece({buffer.data(), got})) return std::nullopt;
+  }
+}
+
+}  // namespace quorble::platform

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "lib/app.h"
+#include "platform/windows/system_dirs.h"
+#include "support/temp_dir.h"
+#include "support/test_child.h"
+#include "support/wine.h"
+#include "tts/powershell_speech.h"
+#include "tts/speech.h"
+
+namespace quorble::tts {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RecordInto;
+using test::slurp;
+
+struct Recorded {
+  json args;
+  std::string input;
+};
+
+Recorded read_record(fs::path const& file) {
+  auto const all = slurp(file);
+  auto const line_end = all.find('\n');
+  if (line_end == std::string::npos) return {};
+  return {json::parse(all.substr(0, line_end)), all.substr(line_end + 1)};
+}
+
+class WindowsSpeechTest : public ::testing::Test {
+ protected:
+  WindowsSpeechTest()
+      : logger_(log::Config{log::Level::Warn, {dir_.path() / "host.log"}, nullptr}),
+        app_(logger_, AppDirs{dir_.path() / "data", dir_.path() / "logs"}) {}
+
+  test::TempDir dir_;
+  log::Logger logger_;
+  App app_;
+};
+
+// The stand-in takes PowerShell's place and records what it received: the
+// command line must survive Windows quoting byte for byte, script and all.
+TEST_F(WindowsSpeechTest, PowerShellReceivesTheScriptAsOneArgumentAndTheTextOnStdin) {
+  app_.tts.backend = [](SpeechRequest const& request) -> Result<LaunchPlan> {
+    return powershell_plan(request, test::test_child());
+  };
+  auto const record = dir_.path() / "speech.txt";
+  std::string const text = "Gr\xc3\xbc\xc3\x9f" "e \"quoted\" \\ \xe4\xbd\xa0\xe5\xa5\xbd\nsecond line";
+  {
+    RecordInto recording(record);
+    auto const answer = speak(app_, {{"text", text}, {"rate", 15}, {"lang", "es-419"}});
+    ASSERT_TRUE(answer) << answer.error().message;
+    EXPECT_EQ(answer.value(), json(nullptr));
+  }
+  auto const got = read_record(record);
+  EXPECT_EQ(got.args, (json{"-NoProfile", "-NonInteractive", "-Command", powershell_script("es-", 10)}));
+  EXPECT_EQ(got.input, text);
+  // Standard error reaches the log as one warning.
+  EXPECT_NE(slurp(dir_.path() / "host.log").find("[quorble_desktop_lib::tts][WARN] [tts] recorded\n"),
+            std::string::npos);
+}
+
+TEST_F(WindowsSpeechTest, StoppingRunsTaskkillForTheWholeTreeAndEndsTheSpeech) {
+  auto spawned = platform::spawn(test::test_child(), {"out:ready", "hang"});
+  ASSERT_TRUE(spawned) << spawned.error().message;
+  while (auto event = spawned.value().events.next()) {
+    if (auto* line = std::get_if<platform::StdoutLine>(&*event); line && line->bytes == "ready") break;
+  }
+  auto& speech = spawned.value().child;
+  auto const record = dir_.path() / "taskkill.txt";
+  {
+    RecordInto recording(record);
+    taskkill_stopper(test::test_child())(speech);
+  }
+  EXPECT_EQ(read_record(record).args, (json{"/F", "/T", "/PID", std::to_string(speech.pid())}));
+  EXPECT_TRUE(test::ends(static_cast<DWORD>(speech.pid())));
+}
+
+TEST_F(WindowsSpeechTest, TheSystemsTaskkillEndsAProcessTree) {
+  if (test::under_wine()) GTEST_SKIP() << "wine's taskkill refuses /T";
+  auto spawned = platform::spawn(test::test_child(), {"out:ready", "hang"});
+  ASSERT_TRUE(spawned) << spawned.error().message;
+  auto killer = platform::spawn(platform::system_directory() / L"taskkill.exe",
+                                taskkill_args(spawned.value().child.pid()));
+  ASSERT_TRUE(killer) << killer.error().message;
+  while (killer.value().events.next()) {
+  }
+  EXPECT_TRUE(test::ends(static_cast<DWORD>(spawned.value().child.pid())));
+}
+
+TEST_F(WindowsSpeechTest, TheSystemsPowerShellSpeaks) {
+  if (test::under_wine()) GTEST_SKIP() << "wine's powershell is a stub that does nothing";
+  auto const answer = speak(app_, {{"text", ""}});
+  ASSERT_TRUE(answer) << answer.error().message;
+  EXPECT_EQ(answer.value(), json(nullptr));
+}
+
+}  // namespace
+}  // namespace quorble::tts
