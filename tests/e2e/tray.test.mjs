@@ -15,6 +15,10 @@ const SCREEN = '1600x1000x24';
 const MODEL = { id: 'llama-3.1-8b', fileName: 'llama-3.1-8b-instruct-q4_k_m.gguf', sizeBytes: 4920739232 };
 const MODEL_READY_TIMEOUT_MS = 120_000;
 const MENU_ITEMS = { open: 1, quit: 2 };
+// 16 × 16, all red.
+const RED_PNG = 'iVBORw0KGgoAAAANSUhEUgAAABAAAAAQAQMAAAAlPW0iAAAAA1BMVEX/AAAZ4gk3AAAADElEQVQI12NgIA0AAAAwAAHHqoWOAAAAAElFTkSuQmCC';
+// The tray's background shows around the icon, so the window's mean colour is only mostly red.
+const isRed = ([r, g, b]) => r > 200 && r - Math.max(g, b) > 100;
 
 describe('the tray icon', { timeout: 400_000 }, () => {
   const cleanup = new Cleanup();
@@ -70,6 +74,22 @@ describe('the tray icon', { timeout: 400_000 }, () => {
       await assertShownWithPageKept(quorble, windowId);
     });
   }
+
+  it('shows the icon the page sets, and the default one again on null', async () => {
+    const { quorble, trayIcon } = await launched();
+    const initial = await display.tools.meanColour(trayIcon);
+    assert.equal(isRed(initial), false);
+    assert.deepEqual(await quorble.invoke('tray.set_icon', { id: 'quorble-tray', png: RED_PNG }), { ok: true, value: null });
+    let seen;
+    await waitFor('the red icon', async () => isRed((seen = await display.tools.meanColour(trayIcon)))).catch((error) => {
+      throw new Error(`${error.message} (mean colour ${seen}, was ${initial})`);
+    });
+    assert.deepEqual(await quorble.invoke('tray.set_icon', { id: 'quorble-tray', png: null }), { ok: true, value: null });
+    await waitFor('the default icon', async () => {
+      const colour = await display.tools.meanColour(trayIcon);
+      return colour.every((value, i) => Math.abs(value - initial[i]) <= 2);
+    });
+  });
 
   it('ends the program with exit code 0 on "Quit Quorble", leaving no llama-server behind', async () => {
     const dirs = await privateDirs(cleanup);

@@ -149,6 +149,15 @@ export class XTools {
     return menus;
   }
 
+  /** The mean colour of what a window shows, as [red, green, blue] in 0..255 (ImageMagick's import). */
+  async meanColour(windowId) {
+    const out = await this.#run('import', ['-window', String(windowId), '-resize', '1x1!', 'txt:-']);
+    // "# ImageMagick pixel enumeration: 1,1,<maximum>,srgb" then "0,0: (r,g,b) …" on that scale.
+    const maximum = Number(/enumeration: \d+,\d+,(\d+)/.exec(out)[1]);
+    const [, r, g, b] = /0,0: \(([\d.]+),([\d.]+),([\d.]+)/.exec(out);
+    return [r, g, b].map((v) => Math.round((Number(v) * 255) / maximum));
+  }
+
   /** Presses keys, as a user at the keyboard would, into whatever has the input focus or grab. */
   async keys(...names) {
     await this.#run('xdotool', ['key', '--delay', '100', ...names]);
