@@ -14,8 +14,9 @@ build_packages=(
 )
 test_packages=(
   libgtest-dev googletest
-  xvfb xauth webkit2gtk-driver openbox x11-utils xdotool wmctrl trayer
+  xvfb xauth webkit2gtk-driver openbox x11-utils xdotool wmctrl trayer imagemagick
   chromium minisign
+  g++-mingw-w64-x86-64 wine64 wine
 )
 
 packages=("${build_packages[@]}")
