@@ -9,6 +9,9 @@ scripts/build.sh
 echo "== host core tests"
 ctest --test-dir build --output-on-failure -j2
 
+echo "== Windows library tests under wine"
+scripts/test-windows.sh
+
 echo "== stand-in service tests"
 npm --prefix tools/stand-in-service test --silent
 
