@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -26,13 +27,19 @@ class CommandTableTest : public ::testing::Test {
  protected:
   CommandTableTest()
       : dir_(std::filesystem::temp_directory_path() /
-             ("quorble-commands-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+             ("quorble-commands-" + std::to_string(::getpid()) + "-" + flat_test_name())),
         logger_(log::Config{log::Level::Warn, {}, nullptr, [] { return std::chrono::system_clock::now(); }}),
         app_(logger_, AppDirs{dir_ / "data", dir_ / "logs"}) {
     register_desktop_commands(app_);
   }
   ~CommandTableTest() override { std::filesystem::remove_all(dir_); }
+
+  // Parameterised cases are named "Case/3": one path element, so removing it removes everything.
+  static std::string flat_test_name() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    return name;
+  }
 
   Outcome call(std::string const& name, json const& args) {
     std::promise<Outcome> done;
