@@ -93,7 +93,11 @@ void run() {
 
   llm::shutdown_server(app->llm, logger);
   std::fflush(nullptr);
-  std::exit(code);
+  // Worker threads may still be busy (the server's output reader logs its
+  // last lines, a transfer waits on the network). std::exit would destroy the
+  // static logger under them; every record is already flushed when written,
+  // so the process ends without running static destructors.
+  std::_Exit(code);
 }
 
 }  // namespace quorble

@@ -64,16 +64,38 @@ describe('the tray icon', { timeout: 400_000 }, () => {
 
   const openings = [
     { how: 'a left click on the icon', open: (trayIcon) => display.tools.click(trayIcon, 1) },
-    { how: '"Open Quorble" in its right-button menu', open: (trayIcon) => chooseFromMenu(trayIcon, MENU_ITEMS.open) },
+    {
+      how: '"Open Quorble" in its right-button menu',
+      open: async (trayIcon, windowId) => {
+        await display.tools.click(trayIcon, 3);
+        await waitFor('the tray menu', async () => (await display.tools.popupMenus()).length === 1);
+        // The right button only opens the menu.
+        assert.equal(await display.tools.mapState(windowId), 'IsUnMapped');
+        await display.tools.keys(...Array(MENU_ITEMS.open).fill('Down'), 'Return');
+      },
+    },
   ];
   for (const { how, open } of openings) {
     it(`shows the hidden window again on ${how}, with the page as it was`, async () => {
       const { quorble, windowId, trayIcon } = await launched();
       await hideWithPageState(quorble, windowId);
-      await open(trayIcon);
+      await open(trayIcon, windowId);
       await assertShownWithPageKept(quorble, windowId);
     });
   }
+
+  it('restores and focuses a minimised window on a left click', async () => {
+    const { quorble, windowId, trayIcon } = await launched();
+    assert.deepEqual(await quorble.invoke('window.minimize'), { ok: true, value: null });
+    await waitFor('the window to be minimised', async () =>
+      (await display.tools.netWmState(windowId)).includes('_NET_WM_STATE_HIDDEN'),
+    );
+    await display.tools.click(trayIcon, 1);
+    await waitFor('the window to be restored and focused', async () => {
+      const minimised = (await display.tools.netWmState(windowId)).includes('_NET_WM_STATE_HIDDEN');
+      return !minimised && (await quorble.invoke('window.is_focused')).value === true;
+    });
+  });
 
   it('shows the icon the page sets, and the default one again on null', async () => {
     const { quorble, trayIcon } = await launched();

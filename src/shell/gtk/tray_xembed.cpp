@@ -31,8 +31,10 @@ class XembedTrayIcon final : public TrayIcon {
     gtk_status_icon_set_name(icon_.get(), id.c_str());
     gtk_status_icon_set_title(icon_.get(), product.c_str());
     gtk_status_icon_set_tooltip_text(icon_.get(), product.c_str());
-    g_signal_connect(icon_.get(), "activate", G_CALLBACK(on_activate), this);
-    g_signal_connect(icon_.get(), "popup-menu", G_CALLBACK(on_popup_menu), this);
+    // GtkStatusIcon acts on the press; the program acts on the release over the icon, and ignores
+    // presses, double clicks and pointer motion.
+    g_signal_connect(icon_.get(), "button-press-event", G_CALLBACK(on_button_press), nullptr);
+    g_signal_connect(icon_.get(), "button-release-event", G_CALLBACK(on_button_release), this);
     gtk_status_icon_set_visible(icon_.get(), TRUE);
   }
 
@@ -51,12 +53,21 @@ class XembedTrayIcon final : public TrayIcon {
   void show_default() override { gtk_status_icon_set_from_pixbuf(icon_.get(), default_icon_.get()); }
 
  private:
-  static void on_activate(GtkStatusIcon*, gpointer self) {
-    if (auto const& click = static_cast<XembedTrayIcon*>(self)->left_click_) click();
-  }
+  static gboolean on_button_press(GtkStatusIcon*, GdkEventButton*, gpointer) { return TRUE; }
 
-  static void on_popup_menu(GtkStatusIcon*, guint, guint, gpointer self) {
-    gtk_menu_popup_at_pointer(static_cast<XembedTrayIcon*>(self)->menu_, nullptr);
+  static gboolean on_button_release(GtkStatusIcon*, GdkEventButton* event, gpointer self) {
+    // The pointer is grabbed while a button is down: a release elsewhere still comes here.
+    if (event->x < 0 || event->y < 0 || event->x >= gdk_window_get_width(event->window) ||
+        event->y >= gdk_window_get_height(event->window)) {
+      return TRUE;
+    }
+    auto* tray = static_cast<XembedTrayIcon*>(self);
+    if (event->button == GDK_BUTTON_PRIMARY) {
+      if (tray->left_click_) tray->left_click_();
+    } else if (event->button == GDK_BUTTON_SECONDARY) {
+      gtk_menu_popup_at_pointer(tray->menu_, reinterpret_cast<GdkEvent*>(event));
+    }
+    return TRUE;
   }
 
   GObjectPtr<GdkPixbuf> default_icon_;
