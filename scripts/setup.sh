@@ -14,7 +14,7 @@ build_packages=(
 )
 test_packages=(
   libgtest-dev googletest
-  xvfb xauth webkit2gtk-driver openbox x11-utils xdotool wmctrl trayer imagemagick
+  xvfb xauth webkit2gtk-driver openbox x11-utils xdotool wmctrl trayer imagemagick dbus-daemon
   chromium minisign
   g++-mingw-w64-x86-64 wine64 wine
 )

@@ -2,12 +2,12 @@
 // window back with its page as it was; "Quit Quorble" ends the program and its local model server.
 
 import assert from 'node:assert/strict';
-import { readdir, readFile } from 'node:fs/promises';
+import { readFile } from 'node:fs/promises';
 import { after, afterEach, before, describe, it } from 'node:test';
 
 import { startDisplay, startSystemTray } from './lib/display.mjs';
 import { placeModel } from './lib/local-ai.mjs';
-import { Cleanup, isAlive, waitFor } from './lib/processes.mjs';
+import { Cleanup, findProcesses, isAlive, waitFor } from './lib/processes.mjs';
 import { launchQuorble, privateDirs } from './lib/quorble.mjs';
 
 // Larger than the program's default window, so the tray at the bottom right stays uncovered.
@@ -137,16 +137,6 @@ describe('the tray icon', { timeout: 400_000 }, () => {
 });
 
 /** Processes whose command line holds `text` (the model path only the server started here was given). */
-async function processesWith(text) {
-  const pids = [];
-  for (const entry of await readdir('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const args = (await readFile(`/proc/${entry}/cmdline`, 'utf8')).split('\0');
-      if (args.includes(text) && isAlive(Number(entry))) pids.push(Number(entry));
-    } catch {
-      // ended while we looked
-    }
-  }
-  return pids;
+function processesWith(text) {
+  return findProcesses(async (pid) => (await readFile(`/proc/${pid}/cmdline`, 'utf8')).split('\0').includes(text));
 }

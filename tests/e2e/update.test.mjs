@@ -15,7 +15,7 @@ import { after, afterEach, before, describe, it } from 'node:test';
 
 import { startDisplay } from './lib/display.mjs';
 import { Page, signIn, startStandInService } from './lib/local-ai.mjs';
-import { Cleanup, isAlive, stopProcess, waitFor } from './lib/processes.mjs';
+import { Cleanup, findProcesses, stopProcess, waitFor } from './lib/processes.mjs';
 import { launchQuorble } from './lib/quorble.mjs';
 import { startUpdateHost, testRelease } from './lib/update-host.mjs';
 
@@ -53,17 +53,8 @@ const REPORT_PROGRESS = `
 const sha256 = async (file) => createHash('sha256').update(await readFile(file)).digest('hex');
 
 /** Processes whose executable is `file` (the relaunched program is no child of ours). */
-async function processesOf(file) {
-  const pids = [];
-  for (const entry of await readdir('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      if ((await readlink(`/proc/${entry}/exe`)) === file && isAlive(Number(entry))) pids.push(Number(entry));
-    } catch {
-      // not ours to read, or gone
-    }
-  }
-  return pids;
+function processesOf(file) {
+  return findProcesses(async (pid) => (await readlink(`/proc/${pid}/exe`)) === file);
 }
 
 describe('updating the desktop program', { timeout: 600_000, skip: release ? false : 'the test builds have no update key (minisign was missing when they were configured)' }, () => {

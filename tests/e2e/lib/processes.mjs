@@ -3,6 +3,7 @@
 
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
+import { readdir } from 'node:fs/promises';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 export const STOP_GRACE_MS = 3_000;
@@ -39,6 +40,24 @@ export function isAlive(pid) {
   } catch {
     return false;
   }
+}
+
+/**
+ * The running processes for which `matches(pid)` answers true. A process may end while it is looked
+ * at: a probe that throws counts as no match.
+ */
+export async function findProcesses(matches) {
+  const pids = [];
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    const pid = Number(entry);
+    try {
+      if ((await matches(pid)) && isAlive(pid)) pids.push(pid);
+    } catch {
+      // ended while we looked, or not ours to read
+    }
+  }
+  return pids;
 }
 
 /** Ends one process that is not our child: asks, waits a little, then insists. */

@@ -1,13 +1,13 @@
 // Starts the real program under WebKitWebDriver on a given display, with its own temporary XDG
 // directories (so its log can be read back and nothing touches the user's), and drives it.
 
-import { mkdir, mkdtemp, readFile, readdir, realpath, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, realpath, rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { Child, isAlive, stopProcess, waitFor } from './processes.mjs';
+import { Child, findProcesses, isAlive, stopProcess, waitFor } from './processes.mjs';
 import { Session, WebDriverClient } from './webdriver.mjs';
 
 const REPO = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
@@ -31,20 +31,12 @@ async function freePort() {
   return port;
 }
 
-export async function childrenOf(parent) {
-  const pids = [];
-  for (const entry of await readdir('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = await readFile(`/proc/${entry}/stat`, 'utf8');
-      // The command name may hold spaces and parentheses: fields resume after the last ')'.
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (ppid === parent) pids.push(Number(entry));
-    } catch {
-      // the process ended while we looked
-    }
-  }
-  return pids;
+function childrenOf(parent) {
+  return findProcesses(async (pid) => {
+    const stat = await readFile(`/proc/${pid}/stat`, 'utf8');
+    // The command name may hold spaces and parentheses: fields resume after the last ')'.
+    return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === parent;
+  });
 }
 
 async function programPid(driverPid, binaryPath) {
