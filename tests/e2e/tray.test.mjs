@@ -7,7 +7,7 @@ import { after, afterEach, before, describe, it } from 'node:test';
 
 import { startDisplay, startSystemTray } from './lib/display.mjs';
 import { placeModel } from './lib/local-ai.mjs';
-import { Cleanup, findProcesses, isAlive, waitFor } from './lib/processes.mjs';
+import { Cleanup, findProcesses, stopProcess, waitFor } from './lib/processes.mjs';
 import { launchQuorble, privateDirs } from './lib/quorble.mjs';
 
 // Larger than the program's default window, so the tray at the bottom right stays uncovered.
@@ -128,7 +128,9 @@ describe('the tray icon', { timeout: 400_000 }, () => {
       { timeoutMs: MODEL_READY_TIMEOUT_MS },
     );
     // Should the program fail to stop it, the test must not leave it running either.
-    cleanup.add(() => servers.forEach((pid) => isAlive(pid) && process.kill(pid, 'SIGKILL')));
+    cleanup.add(async () => {
+      for (const pid of servers) await stopProcess(pid);
+    });
 
     await chooseFromMenu(trayIcon, MENU_ITEMS.quit);
     assert.deepEqual(await quorble.exited, { code: 0, signal: null });

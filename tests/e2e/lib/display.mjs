@@ -11,6 +11,7 @@ const run = promisify(execFile);
 export const SCREEN = '1280x800x24';
 const X_TOOL_TIMEOUT_MS = 10_000;
 const WINDOW_MANAGER_TIMEOUT_MS = 30_000;
+const WINDOW_MANAGER_ATTEMPTS = 2;
 
 function readDisplayNumber(xvfb) {
   return new Promise((resolve, reject) => {
@@ -37,16 +38,24 @@ export async function startDisplay(cleanup, { screen = SCREEN } = {}) {
   const display = await readDisplayNumber(xvfb);
   const env = { ...process.env, DISPLAY: display };
   delete env.WAYLAND_DISPLAY;
-  const openbox = cleanup.track(new Child('openbox', ['--sm-disable'], { env }));
   const tools = new XTools(env);
-  try {
-    await waitFor(
-      'the window manager',
-      async () => /window id/.test(await tools.xprop(['-root', '_NET_SUPPORTING_WM_CHECK'])),
-      { timeoutMs: WINDOW_MANAGER_TIMEOUT_MS },
-    );
-  } catch (error) {
-    throw new Error(`${error.message}; openbox said: ${openbox.stderr}`);
+  // Once in a long CI run openbox started but never took the screen, and said nothing: start another
+  // before giving up.
+  let said = '';
+  for (let attempt = 1; attempt <= WINDOW_MANAGER_ATTEMPTS; attempt += 1) {
+    const openbox = cleanup.track(new Child('openbox', ['--sm-disable'], { env }));
+    try {
+      await waitFor(
+        'the window manager',
+        async () => /window id/.test(await tools.xprop(['-root', '_NET_SUPPORTING_WM_CHECK'])),
+        { timeoutMs: WINDOW_MANAGER_TIMEOUT_MS },
+      );
+      break;
+    } catch (error) {
+      said += ` [attempt ${attempt}: ${openbox.stderr || 'nothing'}]`;
+      await openbox.stop();
+      if (attempt === WINDOW_MANAGER_ATTEMPTS) throw new Error(`${error.message}; openbox said:${said}`);
+    }
   }
   return { display, env, tools };
 }

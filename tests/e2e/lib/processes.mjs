@@ -60,13 +60,22 @@ export async function findProcesses(matches) {
   return pids;
 }
 
+function signal(pid, name) {
+  try {
+    process.kill(pid, name);
+  } catch (error) {
+    // it may end by itself between the check and the signal
+    if (error.code !== 'ESRCH') throw error;
+  }
+}
+
 /** Ends one process that is not our child: asks, waits a little, then insists. */
 export async function stopProcess(pid) {
   if (pid === undefined || !isAlive(pid)) return;
-  process.kill(pid, 'SIGTERM');
+  signal(pid, 'SIGTERM');
   const deadline = Date.now() + STOP_GRACE_MS;
   while (isAlive(pid) && Date.now() < deadline) await sleep(POLL_INTERVAL_MS);
-  if (isAlive(pid)) process.kill(pid, 'SIGKILL');
+  if (isAlive(pid)) signal(pid, 'SIGKILL');
 }
 
 function signalGroup(pid, signal) {
@@ -129,6 +138,8 @@ export class Cleanup {
         errors.push(error);
       }
     }
-    if (errors.length > 0) throw new AggregateError(errors, 'cleanup failed');
+    if (errors.length > 0) {
+      throw new AggregateError(errors, `cleanup failed: ${errors.map((error) => error?.message ?? error).join('; ')}`);
+    }
   }
 }
