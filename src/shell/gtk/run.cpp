@@ -32,6 +32,7 @@ constexpr auto StorageCommitWait = std::chrono::milliseconds{700};
 constexpr int QuitExitCode = 0;
 constexpr int TerminatedExitCode = 0;  // asked to end, and ended cleanly
 constexpr int AutomationEndedExitCode = 0;
+constexpr int SetupFailedExitCode = 1;
 
 std::string missing_display_reason() {
   char const* display = std::getenv("DISPLAY");
@@ -97,6 +98,12 @@ int run(App& app, Context const& context) {
   gtk::RuntimeDir const runtime_files;
   gtk::Tray tray(runtime_files, context.window_icon, app.logger,
                  {.open = [&window] { window.show(); }, .quit = [&loop] { loop.request_exit(QuitExitCode); }});
+  if (auto made = tray.created(); !made) {
+    std::fprintf(stderr, "%s could not start: tray icon: %s\n", std::string(config::ProductName).c_str(),
+                 made.error().message.c_str());
+    app.logger.error(log::TargetLib, "tray icon: " + made.error().message);
+    return SetupFailedExitCode;
+  }
   gtk::Notifications notifications;
 
   gtk::OperationRegistrar operations(app.shell_operations);

@@ -29,8 +29,13 @@ Tray::Tray(RuntimeDir const& files, std::span<const unsigned char> default_png, 
     icon_ = std::move(icon).value();
     logger.debug(log::TargetLib, std::string("tray icon through ") + (xembed ? "the XEmbed system tray" : "AppIndicator"));
   } else {
-    logger.warn(log::TargetLib, "tray icon: " + icon.error().message);
+    failure_ = icon.error().message;
   }
+}
+
+Result<Unit> Tray::created() const {
+  if (icon_) return Unit{};
+  return fail(failure_);
 }
 
 Tray::~Tray() {
@@ -45,7 +50,7 @@ void Tray::add_item(char const* label, GCallback activate) {
 }
 
 Result<Unit> Tray::set_icon(std::optional<std::vector<std::uint8_t>> const& png) {
-  if (!icon_) return fail("the tray icon could not be created");
+  if (auto made = created(); !made) return made;
   if (!png) {
     icon_->show_default();
     return Unit{};

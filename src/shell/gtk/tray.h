@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "lib/log.h"
@@ -33,6 +34,10 @@ class Tray {
   Tray(Tray const&) = delete;
   Tray& operator=(Tray const&) = delete;
 
+  // Whether the icon could be made; the program does not run without one,
+  // since a hidden window could never be brought back.
+  [[nodiscard]] Result<Unit> created() const;
+
   // A PNG replaces the icon; null restores the default one.
   Result<Unit> set_icon(std::optional<std::vector<std::uint8_t>> const& png);
 
@@ -44,6 +49,7 @@ class Tray {
   Actions actions_;
   GObjectPtr<GtkWidget> menu_;
   std::unique_ptr<TrayIcon> icon_;
+  std::string failure_;
 };
 
 }  // namespace quorble::shell::gtk
