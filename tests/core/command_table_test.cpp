@@ -11,15 +11,12 @@
 #include <string>
 
 #include "lib/app.h"
+#include "support/command_calls.h"
 
 namespace quorble {
 namespace {
 
-struct Outcome {
-  bool ok;
-  json value;
-  std::string error;
-};
+using test::Outcome;
 
 // An application without a window shell: async answers arrive on the worker
 // thread, so the fixture waits for them.
@@ -41,13 +38,7 @@ class CommandTableTest : public ::testing::Test {
     return name;
   }
 
-  Outcome call(std::string const& name, json const& args) {
-    std::promise<Outcome> done;
-    app_.router.call(name, args, [&done](Result<json> r) {
-      done.set_value(r ? Outcome{true, r.value(), {}} : Outcome{false, nullptr, r.error().message});
-    });
-    return done.get_future().get();
-  }
+  Outcome call(std::string const& name, json const& args) { return test::call_command(app_, name, args); }
 
   std::filesystem::path dir_;
   log::Logger logger_;

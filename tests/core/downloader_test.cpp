@@ -16,6 +16,7 @@
 
 #include "lib/app.h"
 #include "support/loopback_http_server.h"
+#include "support/command_calls.h"
 
 namespace quorble {
 namespace {
@@ -29,11 +30,7 @@ using test::Resource;
 constexpr auto HangGuard = std::chrono::seconds{60};
 constexpr std::size_t BodyBytes = 64 * 1024;
 
-struct Outcome {
-  bool ok = false;
-  json value;
-  std::string error;
-};
+using test::Outcome;
 
 std::string pseudo_random_bytes(std::size_t size, std::uint32_t seed) {
   std::string out(size, '\0');
@@ -125,24 +122,10 @@ class DownloaderTest : public ::testing::Test {
   }
 
   std::future<Outcome> call_async(std::string const& name, json const& args) {
-    auto done = std::make_shared<std::promise<Outcome>>();
-    auto future = done->get_future();
-    app_.router.call(name, args, [done](Result<json> r) {
-      done->set_value(r ? Outcome{true, r.value(), {}} : Outcome{false, nullptr, r.error().message});
-    });
-    return future;
+    return test::call_command_async(app_, name, args);
   }
-  static Outcome wait(std::future<Outcome>& future) {
-    if (future.wait_for(HangGuard) != std::future_status::ready) {
-      ADD_FAILURE() << "command did not answer";
-      return {};
-    }
-    return future.get();
-  }
-  Outcome call(std::string const& name, json const& args) {
-    auto future = call_async(name, args);
-    return wait(future);
-  }
+  static Outcome wait(std::future<Outcome>& future) { return test::wait_for_answer(future); }
+  Outcome call(std::string const& name, json const& args) { return test::call_command(app_, name, args); }
 
   json start_args(std::string const& model_id, std::string const& path, std::string const& file_name,
                   std::uint64_t total, json const& extra = json::object()) {

@@ -7,17 +7,14 @@
 #include <string>
 
 #include "lib/app.h"
+#include "support/command_calls.h"
 
 namespace quorble {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  bool ok = false;
-  json value;
-  std::string error;
-};
+using test::Outcome;
 
 class ResourcesTest : public ::testing::Test {
  protected:
@@ -38,13 +35,7 @@ class ResourcesTest : public ::testing::Test {
     return pattern;
   }
 
-  Outcome call(std::string const& name) {
-    std::promise<Outcome> done;
-    app_.router.call(name, json::object(), [&done](Result<json> r) {
-      done.set_value(r ? Outcome{true, r.value(), {}} : Outcome{false, nullptr, r.error().message});
-    });
-    return done.get_future().get();
-  }
+  Outcome call(std::string const& name) { return test::call_command(app_, name, json::object()); }
 
   void write_bytes(std::string const& name, std::size_t size) {
     fs::create_directories(app_.dirs.models());

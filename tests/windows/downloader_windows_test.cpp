@@ -14,6 +14,7 @@
 #include "download/sha256.h"
 #include "lib/app.h"
 #include "support/loopback_http_server.h"
+#include "support/command_calls.h"
 #include "support/temp_dir.h"
 #include "support/test_child.h"
 
@@ -48,11 +49,7 @@ TEST(WindowsSha256, DigestsOfKnownTexts) {
   EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
-struct Outcome {
-  bool ok = false;
-  json value;
-  std::string error;
-};
+using test::Outcome;
 
 class WindowsDownloaderTest : public ::testing::Test {
  protected:
@@ -73,24 +70,10 @@ class WindowsDownloaderTest : public ::testing::Test {
   ~WindowsDownloaderTest() override { server_.reset(); }  // ends held transfers first
 
   std::future<Outcome> call_async(std::string const& name, json const& args) {
-    auto done = std::make_shared<std::promise<Outcome>>();
-    auto future = done->get_future();
-    app_.router.call(name, args, [done](Result<json> r) {
-      done->set_value(r ? Outcome{true, r.value(), {}} : Outcome{false, nullptr, r.error().message});
-    });
-    return future;
+    return test::call_command_async(app_, name, args);
   }
-  static Outcome wait(std::future<Outcome>& future) {
-    if (future.wait_for(HangGuard) != std::future_status::ready) {
-      ADD_FAILURE() << "command did not answer";
-      return {};
-    }
-    return future.get();
-  }
-  Outcome call(std::string const& name, json const& args) {
-    auto future = call_async(name, args);
-    return wait(future);
-  }
+  static Outcome wait(std::future<Outcome>& future) { return test::wait_for_answer(future); }
+  Outcome call(std::string const& name, json const& args) { return test::call_command(app_, name, args); }
   json start_args(std::string const& path, std::uint64_t total, json const& extra = json::object()) {
     json args{{"modelId", "m"}, {"url", server_->url(path)}, {"fileName", "m.gguf"}, {"totalBytes", total}};
     args.update(extra);
