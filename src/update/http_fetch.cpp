@@ -2,8 +2,7 @@
 
 #include <curl/curl.h>
 
-#include <memory>
-#include <mutex>
+#include "platform/linux/curl_handle.h"
 
 namespace quorble::update {
 
@@ -17,23 +16,12 @@ constexpr long StallBytesPerSecond = 1;
 constexpr long StallSeconds = 60;
 constexpr long ReceiveBufferBytes = 256 * 1024;
 
-struct CurlCleanup {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-using CurlHandle = std::unique_ptr<CURL, CurlCleanup>;
-
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 class Get {
  public:
   Get(std::string const& url, BodyHandlers const& handlers) : url_(url), handlers_(handlers) {}
 
   Result<Unit> run() {
-    init_curl_once();
-    curl_.reset(curl_easy_init());
+    curl_ = platform::new_curl();
     if (!curl_) return fail("cannot start an HTTP session");
     CURL* const c = curl_.get();
     curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
@@ -98,7 +86,7 @@ class Get {
 
   std::string const& url_;
   BodyHandlers const& handlers_;
-  CurlHandle curl_;
+  platform::CurlHandle curl_;
   bool started_ = false;
   std::optional<Error> failure_;
   char curl_error_[CURL_ERROR_SIZE] = {};

@@ -2,10 +2,10 @@
 
 #include <cctype>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
 #include "platform/http_get.h"
+#include "platform/linux/curl_handle.h"
 
 namespace quorble::platform {
 
@@ -15,23 +15,14 @@ constexpr long MaxRedirects = 10;
 // Fewer, larger pieces per callback keep a fast local transfer cheap.
 constexpr long ReceiveBufferBytes = 1024 * 1024;
 
-struct CurlCleanup {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
 struct UrlCleanup {
   void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
 struct SlistFree {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-using CurlHandle = std::unique_ptr<CURL, CurlCleanup>;
 using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
 using UrlHandle = std::unique_ptr<CURLU, UrlCleanup>;
-
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool starts_with_nocase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -66,7 +57,6 @@ class CurlGet {
 };
 
 std::optional<HttpGetFailure> CurlGet::run(std::string const& url, std::uint64_t range_start) {
-  init_curl_once();
   // Parsed without guessing a scheme: a bare word is a mistake to report, not
   // a host name to look up.
   url_.reset(curl_url());
@@ -74,7 +64,7 @@ std::optional<HttpGetFailure> CurlGet::run(std::string const& url, std::uint64_t
   if (CURLUcode const rc = curl_url_set(url_.get(), CURLUPART_URL, url.c_str(), 0); rc != CURLUE_OK) {
     return HttpGetFailure{false, curl_url_strerror(rc)};
   }
-  curl_.reset(curl_easy_init());
+  curl_ = new_curl();
   if (!curl_) return HttpGetFailure{false, "cannot start an HTTP session"};
   if (range_start > 0) {
     auto const range = "Range: bytes=" + std::to_string(range_start) + "-";
