@@ -13,6 +13,7 @@
 
 #include "support/process_probes.h"
 #include "platform/child_process.h"
+#include "support/test_files.h"
 
 namespace quorble::platform {
 namespace {
@@ -29,10 +30,7 @@ using test::reaped;
 
 class TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "quorble-child-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
+  TempDir() : path_(test::make_temp_dir("quorble-child")) {}
   ~TempDir() {
     std::error_code ec;
     fs::remove_all(path_, ec);

@@ -17,11 +17,13 @@
 #include "lib/app.h"
 #include "support/loopback_http_server.h"
 #include "support/command_calls.h"
+#include "support/test_files.h"
 
 namespace quorble {
 namespace {
 
 namespace fs = std::filesystem;
+using test::slurp;
 using test::LoopbackHttpServer;
 using test::Resource;
 
@@ -54,19 +56,8 @@ std::string sha256_hex(std::string const& bytes) {
   return hex;
 }
 
-std::string slurp(fs::path const& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void write_file(fs::path const& path, std::string const& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-fs::path make_temp_root() {
-  std::string pattern = (fs::temp_directory_path() / "quorble-download-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
 }
 
 // Progress events as the page would see them, waited on by tests that need a
@@ -108,7 +99,7 @@ class ProgressLog {
 class DownloaderTest : public ::testing::Test {
  protected:
   DownloaderTest()
-      : root_(make_temp_root()),
+      : root_(test::make_temp_dir("quorble-download")),
         logger_(log::Config{log::Level::Warn, {root_ / "host.log"}, nullptr,
                             [] { return std::chrono::system_clock::now(); }}),
         app_(logger_, AppDirs{root_ / "data", root_ / "data" / "logs"}) {

@@ -17,6 +17,7 @@
 
 #include "lib/app.h"
 #include "llm/supervisor.h"
+#include "support/test_files.h"
 
 namespace quorble {
 namespace {
@@ -108,15 +109,10 @@ std::vector<std::string> sse_data(std::string const& stream, std::string& malfor
   return data;
 }
 
-fs::path make_temp_root() {
-  std::string tmpl = (fs::temp_directory_path() / "quorble-inference-XXXXXX").string();
-  return ::mkdtemp(tmpl.data());
-}
-
 class LlmInferenceTest : public ::testing::Test {
  protected:
   LlmInferenceTest()
-      : root_(make_temp_root()),
+      : root_(test::make_temp_dir("quorble-inference")),
         console_(std::tmpfile()),
         logger_(log::Config{log::Level::Info, {}, console_, [] { return std::chrono::system_clock::now(); }}),
         app_(logger_, AppDirs{root_ / "data", root_ / "logs"}) {

@@ -8,6 +8,7 @@
 
 #include "lib/app.h"
 #include "support/command_calls.h"
+#include "support/test_files.h"
 
 namespace quorble {
 namespace {
@@ -19,7 +20,7 @@ using test::Outcome;
 class ResourcesTest : public ::testing::Test {
  protected:
   ResourcesTest()
-      : root_(make_root()),
+      : root_(test::make_temp_dir("quorble-resources")),
         logger_(log::Config{log::Level::Warn, {}, nullptr, [] { return std::chrono::system_clock::now(); }}),
         app_(logger_, AppDirs{root_ / "data", root_ / "data" / "logs"}) {
     register_desktop_commands(app_);
@@ -27,12 +28,6 @@ class ResourcesTest : public ::testing::Test {
   ~ResourcesTest() override {
     std::error_code ec;
     fs::remove_all(root_, ec);
-  }
-
-  static fs::path make_root() {
-    std::string pattern = (fs::temp_directory_path() / "quorble-resources-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
   }
 
   Outcome call(std::string const& name) { return test::call_command(app_, name, json::object()); }

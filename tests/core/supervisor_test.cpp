@@ -15,6 +15,7 @@
 #include "lib/app.h"
 #include "llm/supervisor.h"
 #include "llm/utf8_text.h"
+#include "support/test_files.h"
 
 namespace quorble::llm {
 namespace {
@@ -37,11 +38,6 @@ std::chrono::system_clock::time_point fixed_time() {
   return sys_days{year{2025} / January / 31} + 8h + 5min + 9s;
 }
 
-fs::path make_temp_root() {
-  std::string tmpl = (fs::temp_directory_path() / "quorble-llm-XXXXXX").string();
-  return ::mkdtemp(tmpl.data());
-}
-
 // An application without a window whose llama-server is the fake child,
 // started from a sidecar directory of its own. The data directory's name is
 // not valid UTF-8, so every path the supervisor reports shows how it is
@@ -49,7 +45,7 @@ fs::path make_temp_root() {
 class SupervisorTest : public ::testing::Test {
  protected:
   SupervisorTest()
-      : root_(make_temp_root()),
+      : root_(test::make_temp_dir("quorble-llm")),
         console_(std::tmpfile()),
         logger_(log::Config{log::Level::Info, {}, console_.get(), fixed_time}),
         app_(logger_, AppDirs{root_ / "data \xff", root_ / "logs"}) {

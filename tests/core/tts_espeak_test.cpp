@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tts/espeak_speech.h"
+#include "support/test_files.h"
 
 namespace quorble::tts {
 namespace {
@@ -54,8 +55,7 @@ TEST(TtsEspeak, PlanPassesVoiceAndPaceAsArgumentsAndTheTextOnStdin) {
 }
 
 TEST(TtsEspeak, FindsTheFirstExecutableFileOnTheSearchPath) {
-  std::string tmpl = (fs::temp_directory_path() / "quorble-tts-path-XXXXXX").string();
-  fs::path const root = ::mkdtemp(tmpl.data());
+  fs::path const root = test::make_temp_dir("quorble-tts-path");
   for (auto const* dir : {"plain", "dir", "exec", "later"}) fs::create_directories(root / dir);
   std::ofstream(root / "plain" / "speak") << "not executable";
   fs::create_directories(root / "dir" / "speak");

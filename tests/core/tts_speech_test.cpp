@@ -20,6 +20,7 @@
 #include "lib/app.h"
 #include "tts/espeak_speech.h"
 #include "tts/speech.h"
+#include "support/test_files.h"
 
 namespace quorble::tts {
 namespace {
@@ -40,17 +41,12 @@ std::chrono::system_clock::time_point fixed_time() {
 
 std::string const WarnPrefix = "[2025-01-31][08:05:09][quorble_desktop_lib::tts][WARN] ";
 
-fs::path make_temp_root() {
-  std::string tmpl = (fs::temp_directory_path() / "quorble-tts-XXXXXX").string();
-  return ::mkdtemp(tmpl.data());
-}
-
 // An application without a window whose speech program is the fake child:
 // each text is spoken by the fake child running the actions given for it.
 class TtsSpeechTest : public ::testing::Test {
  protected:
   TtsSpeechTest()
-      : root_(make_temp_root()),
+      : root_(test::make_temp_dir("quorble-tts")),
         logger_(log::Config{log::Level::Warn, {root_ / "host.log"}, nullptr, fixed_time}),
         app_(logger_, AppDirs{root_ / "data", root_ / "logs"}) {
     app_.tts.backend = [this](SpeechRequest const& request) -> Result<LaunchPlan> {

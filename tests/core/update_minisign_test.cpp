@@ -13,21 +13,17 @@
 #include "app_config.h"
 #include "update/base64.h"
 #include "update/minisign.h"
+#include "support/test_files.h"
 
 namespace quorble::update {
 namespace {
 
 namespace fs = std::filesystem;
+using test::slurp;
+using test::spit;
 
 // Large enough that the digest is fed in several reads.
 constexpr std::size_t PackageBytes = 200 * 1024;
-
-std::string slurp(fs::path const& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void spit(fs::path const& path, std::string const& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string encode(std::string const& bytes) {
   std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');

@@ -23,11 +23,15 @@
 #include "platform/child_process.h"
 #include "support/loopback_http_server.h"
 #include "update/updater.h"
+#include "support/test_files.h"
 
 namespace quorble::update {
 namespace {
 
 namespace fs = std::filesystem;
+using test::make_temp_dir;
+using test::slurp;
+using test::spit;
 using test::LoopbackHttpServer;
 using test::Resource;
 
@@ -42,25 +46,12 @@ constexpr char const* NewVersion = "1.4.0";
 // Large enough to arrive in several pieces.
 constexpr std::size_t PackageBytes = 96 * 1024;
 
-std::string slurp(fs::path const& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void spit(fs::path const& path, std::string const& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 std::string encode(std::string const& bytes) {
   std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
   int const n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                                 reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<int>(bytes.size()));
   out.resize(static_cast<std::size_t>(n));
   return out;
-}
-
-fs::path make_temp_dir(char const* name) {
-  std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
 }
 
 // The stand-in for the program: a script that says which version it is.
