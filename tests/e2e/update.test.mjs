@@ -78,14 +78,15 @@ describe('updating the desktop program', { timeout: 600_000, skip: release ? fal
     cleanup.add(() => rm(dir, { recursive: true, force: true }));
     await copyFile(TESTHUB_BIN, installed);
     await chmod(installed, 0o755);
-    // Whatever runs from the copy at the end (the relaunched program above all) ends with the test.
-    cleanup.add(async () => {
-      for (const pid of await processesOf(installed)) await stopProcess(pid);
-    });
 
     // Nothing to offer yet: the scheduled silent check would install at once, without asking.
     const idle = await startUpdateHost(cleanup, release, { version: release.currentVersion });
     const quorble = await launchQuorble(display, cleanup, { binary: installed });
+    // Whatever runs from the copy at the end (the relaunched program above all) ends with the test,
+    // before the data directories it shares with the first program are removed.
+    cleanup.add(async () => {
+      for (const pid of await processesOf(installed)) await stopProcess(pid, { group: true });
+    });
     const page = new Page(quorble);
     await signIn(quorble, page);
     await waitFor('the silent update check', () => idle.saw(MANIFEST), { timeoutMs: SILENT_CHECK_TIMEOUT_MS });

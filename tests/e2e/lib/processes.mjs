@@ -69,13 +69,18 @@ function signal(pid, name) {
   }
 }
 
-/** Ends one process that is not our child: asks, waits a little, then insists. */
-export async function stopProcess(pid) {
+/**
+ * Ends one process that is not our child: asks, waits a little, then insists. With `group`, the
+ * process leads a group of its own (a program relaunched in a new session) and the whole group ends,
+ * its web processes included, so none of them writes into a directory removed after it.
+ */
+export async function stopProcess(pid, { group = false } = {}) {
   if (pid === undefined || !isAlive(pid)) return;
-  signal(pid, 'SIGTERM');
+  const target = group ? -pid : pid;
+  signal(target, 'SIGTERM');
   const deadline = Date.now() + STOP_GRACE_MS;
   while (isAlive(pid) && Date.now() < deadline) await sleep(POLL_INTERVAL_MS);
-  if (isAlive(pid)) signal(pid, 'SIGKILL');
+  if (group || isAlive(pid)) signal(target, 'SIGKILL');
 }
 
 function signalGroup(pid, signal) {
