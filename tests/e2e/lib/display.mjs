@@ -10,8 +10,9 @@ const run = promisify(execFile);
 
 export const SCREEN = '1280x800x24';
 const X_TOOL_TIMEOUT_MS = 10_000;
-const WINDOW_MANAGER_TIMEOUT_MS = 30_000;
-const WINDOW_MANAGER_ATTEMPTS = 2;
+// Each normally ready in well under a second.
+const READY_TIMEOUT_MS = 15_000;
+const START_ATTEMPTS = 3;
 
 function readDisplayNumber(xvfb) {
   return new Promise((resolve, reject) => {
@@ -39,24 +40,9 @@ export async function startDisplay(cleanup, { screen = SCREEN } = {}) {
   const env = { ...process.env, DISPLAY: display };
   delete env.WAYLAND_DISPLAY;
   const tools = new XTools(env);
-  // Once in a long CI run openbox started but never took the screen, and said nothing: start another
-  // before giving up.
-  let said = '';
-  for (let attempt = 1; attempt <= WINDOW_MANAGER_ATTEMPTS; attempt += 1) {
-    const openbox = cleanup.track(new Child('openbox', ['--sm-disable'], { env }));
-    try {
-      await waitFor(
-        'the window manager',
-        async () => /window id/.test(await tools.xprop(['-root', '_NET_SUPPORTING_WM_CHECK'])),
-        { timeoutMs: WINDOW_MANAGER_TIMEOUT_MS },
-      );
-      break;
-    } catch (error) {
-      said += ` [attempt ${attempt}: ${openbox.stderr || 'nothing'}]`;
-      await openbox.stop();
-      if (attempt === WINDOW_MANAGER_ATTEMPTS) throw new Error(`${error.message}; openbox said:${said}`);
-    }
-  }
+  await startUntilReady(cleanup, 'the window manager', () => new Child('openbox', ['--sm-disable'], { env }), async () =>
+    /window id/.test(await tools.xprop(['-root', '_NET_SUPPORTING_WM_CHECK'])),
+  );
   return { display, env, tools };
 }
 
@@ -70,21 +56,32 @@ const TRAY_HEIGHT_PX = 32;
  * the tray selection before its window can be mapped (the window manager maps it in a round trip
  * of its own), so a program started afterwards finds the tray.
  */
-export async function startSystemTray(display, cleanup) {
-  const trayer = cleanup.track(
-    new Child(
-      'trayer',
-      ['--edge', 'bottom', '--align', 'right', '--widthtype', 'pixel', '--width', String(TRAY_WIDTH_PX),
-        '--heighttype', 'pixel', '--height', String(TRAY_HEIGHT_PX), '--SetDockType', 'true'],
-      { env: display.env },
-    ),
+export function startSystemTray(display, cleanup) {
+  const args = ['--edge', 'bottom', '--align', 'right', '--widthtype', 'pixel', '--width', String(TRAY_WIDTH_PX),
+    '--heighttype', 'pixel', '--height', String(TRAY_HEIGHT_PX), '--SetDockType', 'true'];
+  return startUntilReady(cleanup, 'the system tray', () => new Child('trayer', args, { env: display.env }), () =>
+    display.tools.systemTrayShown(),
   );
-  await waitFor('the system tray', () => display.tools.systemTrayShown()).catch(
-    (error) => {
-      throw new Error(`${error.message}; trayer said: ${trayer.stderr}`);
-    },
-  );
-  return trayer;
+}
+
+/**
+ * Starts a program on the display until it shows that it is ready. Now and then one started right
+ * after the server or the window manager never gets there, and says nothing (openbox never taking
+ * the screen, trayer never mapping its panel), where the next one does.
+ */
+async function startUntilReady(cleanup, what, start, ready) {
+  let said = '';
+  for (let attempt = 1; ; attempt += 1) {
+    const child = cleanup.track(start());
+    try {
+      await waitFor(what, ready, { timeoutMs: READY_TIMEOUT_MS });
+      return child;
+    } catch (error) {
+      said += ` [attempt ${attempt}: ${child.stderr || 'nothing'}]`;
+      await child.stop();
+      if (attempt === START_ATTEMPTS) throw new Error(`${error.message}; ${child.command} said:${said}`);
+    }
+  }
 }
 
 export class XTools {
