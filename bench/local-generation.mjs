@@ -21,7 +21,7 @@ import { parseArgs } from 'node:util';
 const root = resolve(import.meta.dirname, '..');
 const { values: opts } = parseArgs({
   options: {
-    model: { type: 'string', default: resolve(root, '../shared/models/stories260K.gguf') },
+    model: { type: 'string', default: resolve(root, 'tests/fixtures/models/stories260K.gguf') },
     tokens: { type: 'string', default: '512' },
     runs: { type: 'string', default: '15' },
   },

@@ -6,14 +6,13 @@
 # Environment: QUORBLE_SUPERVISOR_BENCH_BUILD (the build directory to use).
 # The server is the llama-server the build places beside the executable
 # (llama.cpp's own when the build found one, otherwise the development
-# server); the model defaults to the small one in shared/ beside the
-# repository.
+# server); the model defaults to the small one in tests/fixtures/models.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 runs=5
-model=$root/../shared/models/stories260K.gguf
+model=$root/tests/fixtures/models/stories260K.gguf
 build_dir=${QUORBLE_SUPERVISOR_BENCH_BUILD:-/tmp/quorble-supervisor-bench-build}
 sidecar_dir=$build_dir
 while (($#)); do

@@ -10,7 +10,7 @@ import { Child, waitFor } from './processes.mjs';
 import { IDENTIFIER } from './quorble.mjs';
 
 export const REPO = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
-export const TEST_MODEL = resolve(process.env.QUORBLE_TEST_MODEL ?? join(REPO, '../shared/models/stories260K.gguf'));
+export const TEST_MODEL = resolve(process.env.QUORBLE_TEST_MODEL ?? join(REPO, 'tests/fixtures/models/stories260K.gguf'));
 // The embedded client's default service origin.
 export const SERVICE_PORT = 8787;
 export const SERVICE_ORIGIN = `http://127.0.0.1:${SERVICE_PORT}`;
