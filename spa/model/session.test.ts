@@ -4,6 +4,7 @@ import { AuthRequestError } from '../api/auth-errors';
 import { readProfile, type Profile } from '../api/profile';
 import { clearStoredTokens, getStoredTokens, setStoredTokens } from '../lib/token-store';
 import { MemoryStorage } from '../test/memory-storage';
+import { onUserDataCleared, SEND_QUEUE_KEY } from '../lib/user-data';
 import { createSession, INITIAL_SESSION_STATE, type Session, type SessionDeps } from './session';
 
 const NOW = Date.now();
@@ -252,6 +253,38 @@ describe('register', () => {
     deps.registerAccount.mockRejectedValue(failure);
     expect(await session.register('a@b.c', 'x', 'A', '', 'x')).toBe(false);
     expect(state()).toMatchObject({ isLoading: false, error: shown });
+  });
+});
+
+describe('per-user data', () => {
+  const signOutPaths: Array<[string, () => Promise<void>]> = [
+    ['logout', async () => session.logout()],
+    [
+      'a refused refresh',
+      async () => {
+        deps.refreshTokens.mockImplementation(async () => {
+          clearStoredTokens();
+          throw new InvalidGrantError('Token is not active');
+        });
+        await session.refreshCallback();
+      },
+    ],
+  ];
+
+  it.each(signOutPaths)('%s removes the send queue and runs the registered clean-ups', async (_, signOut) => {
+    validTokens();
+    await startAndSettle();
+    storage.setItem(SEND_QUEUE_KEY, '[{"chatGroupId":"c1","text":"hi"}]');
+    const cleanup = vi.fn(async () => undefined);
+    const unregister = onUserDataCleared(cleanup);
+    try {
+      await signOut();
+    } finally {
+      unregister();
+    }
+    expect(storage.getItem(SEND_QUEUE_KEY)).toBeNull();
+    expect(cleanup).toHaveBeenCalledTimes(1);
+    expect(state().user).toBeNull();
   });
 });
 

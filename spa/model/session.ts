@@ -11,10 +11,11 @@ import { setAccessTokenGetter, setRefreshCallback, refreshTokens, tryRefresh } f
 import { loginWithPassword, registerAccount, resendVerificationMail } from '../api/auth';
 import { messageOf } from '../api/auth-errors';
 import { getProfile, readProfile, type Profile } from '../api/profile';
-import { clearCached, getCached, setCached } from '../lib/api-cache';
+import { getCached, setCached } from '../lib/api-cache';
 import { t } from '../lib/i18n';
 import { toast } from '../lib/toast';
 import { clearStoredTokens, getStoredTokens, getValidAccessToken, isTokenValid } from '../lib/token-store';
+import { clearUserData } from '../lib/user-data';
 import { consumeDesktopOAuthRedirect } from './session-google';
 
 export type SessionUser = Profile;
@@ -67,13 +68,13 @@ export function createSession(deps: SessionDeps) {
   }
 
   /**
-   * Forgets everything of the signed-in user on this device. Also after a refused refresh, not only
-   * on sign-out: the next person at this device must not find the previous user's records.
+   * Forgets everything of the signed-in user on this device (tokens, cached records, chat cache,
+   * send queue). Also after a refused refresh, not only on sign-out: the next person at this device
+   * must not find the previous user's records.
    */
   function signOutHere() {
     clearStoredTokens();
-    clearCached('profile');
-    clearCached('chat-groups');
+    clearUserData();
     store.setState(SIGNED_OUT, true);
   }
 
