@@ -6,7 +6,16 @@ import { Faults } from './faults.ts';
 import type { Deps } from './http.ts';
 import type { Options } from './options.ts';
 import { isAllowedOrigin } from './origins.ts';
+import { ChatStore } from './chat/chats.ts';
+import { Generation } from './chat/generation.ts';
+import { Presenter } from './chat/present.ts';
+import { seedChats } from './chat/seed.ts';
 import { accountRoutes } from './routes/account.ts';
+import { assistantRoutes } from './routes/assistants.ts';
+import { chatRoutes, chatRoutesV2 } from './routes/chats.ts';
+import { fileRoutes } from './routes/files.ts';
+import { type LocalCompletion, localAnswerRoutes, sendingRoutes } from './routes/sending.ts';
+import { streamRoutes } from './routes/streams.ts';
 import { authRoutes } from './routes/auth.ts';
 import { controlRoutes } from './routes/control.ts';
 import { googleRoutes } from './routes/google.ts';
@@ -22,13 +31,32 @@ export interface StandIn {
 
 export function createStandIn(options: Options): StandIn {
   let origin = `http://127.0.0.1:${options.port}`;
+  const store = new Store(options);
+  const chats = new ChatStore();
+  const faults = new Faults();
+  const generation = new Generation(chats);
+  const localCompletions: LocalCompletion[] = [];
+  const reset = () => {
+    generation.reset();
+    faults.reset();
+    store.reset();
+    chats.clear();
+    localCompletions.length = 0;
+    const id = (email: string) => store.findByEmail(email)!.id;
+    seedChats(chats, { ada: id('ada@quorble.test'), tess: id('tess@quorble.test') });
+  };
   const deps: Deps = {
     options,
-    store: new Store(options),
-    faults: new Faults(),
+    store,
+    faults,
+    chats,
+    present: new Presenter(chats, store.users),
+    generation,
+    reset,
     apiOrigin: () => origin,
     clientOrigin: () => options.clientOrigin ?? origin,
   };
+  reset();
   const photos = new Map<string, { type: string; bytes: Uint8Array }>();
 
   const app = new Hono();
@@ -44,7 +72,8 @@ export function createStandIn(options: Options): StandIn {
       origin: (requestOrigin) => (isAllowedOrigin(requestOrigin, options.extraOrigins) ? requestOrigin : null),
       credentials: true,
       allowMethods: ['GET', 'POST', 'PUT', 'PATCH', 'DELETE', 'OPTIONS'],
-      allowHeaders: ['Authorization', 'Content-Type', 'Accept', 'X-Requested-With'],
+      // "Cache-Control" and "Last-Event-ID" come with the event streams.
+      allowHeaders: ['Authorization', 'Content-Type', 'Accept', 'X-Requested-With', 'Cache-Control', 'Last-Event-ID'],
       // The client reads the wait time of a 429 from this header when the body has none.
       exposeHeaders: ['Retry-After'],
       maxAge: 600,
@@ -53,11 +82,19 @@ export function createStandIn(options: Options): StandIn {
   app.use('*', deps.faults.middleware());
 
   app.get('/health', (c) => c.json({ status: 'ok' }));
-  app.route('/__control', controlRoutes(deps));
+  app.route('/__control', controlRoutes(deps, localCompletions));
   app.route('/auth', identityRoutes(deps));
   app.route('/', googleRoutes(deps));
   app.route('/app/api/auth', authRoutes(deps));
+  // Before the account routes: downloads take the token from the query too.
+  app.route('/app/api/v1', fileRoutes(deps));
   app.route('/app/api/v1', accountRoutes(deps, photos));
+  app.route('/app/api/v1', assistantRoutes(deps));
+  app.route('/app/api/v1', chatRoutes(deps));
+  app.route('/app/api/v1', sendingRoutes(deps));
+  app.route('/app/api/v2', chatRoutesV2(deps));
+  app.route('/app/api/v2', localAnswerRoutes(deps, localCompletions));
+  app.route('/app', streamRoutes(deps));
   app.get('/app/storage/photos/:name', (c) => {
     const photo = photos.get(c.req.param('name'));
     return photo ? c.body(photo.bytes as Uint8Array<ArrayBuffer>, 200, { 'Content-Type': photo.type }) : c.json({ message: 'Not found' }, 404);

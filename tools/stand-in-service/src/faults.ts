@@ -32,10 +32,51 @@ export interface LoggedRequest {
 
 const MAX_LOG = 500;
 
+export const STREAM_FAULT_MODES = ['drop', 'end-early', 'unauthorized', 'http-401', 'http-500'] as const;
+export type StreamFaultMode = (typeof STREAM_FAULT_MODES)[number];
+
+/** What the next answer streams do wrong: cut the connection, end cleanly, or refuse. */
+export interface StreamFault {
+  mode: StreamFaultMode;
+  /** Data events written before the fault strikes (the "http-" modes refuse at once). */
+  afterEvents: number;
+  times: number;
+}
+
+/** A send that is stored, then answered only after `delayMs`: the client may have given up by then. */
+interface SendDelay {
+  delayMs: number;
+  times: number;
+}
+
+function takeCounted<T extends { times: number }>(list: T[]): T | undefined {
+  const item = list[0];
+  if (item && item.times > 0 && --item.times === 0) list.shift();
+  return item;
+}
+
 export class Faults {
   private rules: FaultRule[] = [];
   private held: { path: string; release: () => void }[] = [];
   log: LoggedRequest[] = [];
+  private streamFaults: StreamFault[] = [];
+  private sendDelays: SendDelay[] = [];
+
+  addStreamFault(fault: StreamFault): void {
+    this.streamFaults.push(fault);
+  }
+
+  takeStreamFault(): StreamFault | undefined {
+    return takeCounted(this.streamFaults);
+  }
+
+  addSendDelay(delay: SendDelay): void {
+    this.sendDelays.push(delay);
+  }
+
+  takeSendDelay(): number {
+    return takeCounted(this.sendDelays)?.delayMs ?? 0;
+  }
 
   add(rule: FaultRule): void {
     this.rules.push(rule);
@@ -55,6 +96,8 @@ export class Faults {
 
   reset(): void {
     this.rules = [];
+    this.streamFaults = [];
+    this.sendDelays = [];
     this.release();
     this.log = [];
   }

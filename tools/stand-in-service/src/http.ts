@@ -2,12 +2,20 @@ import type { Context } from 'hono';
 import type { Store, User } from './store.ts';
 import type { Faults } from './faults.ts';
 import type { Options } from './options.ts';
+import type { ChatStore } from './chat/chats.ts';
+import type { Generation } from './chat/generation.ts';
+import type { Presenter } from './chat/present.ts';
 
 /** What every route module gets. */
 export interface Deps {
   options: Options;
   store: Store;
   faults: Faults;
+  chats: ChatStore;
+  present: Presenter;
+  generation: Generation;
+  /** Back to the seeded state: accounts, chats, running answers, fault switches. */
+  reset: () => void;
   /** The stand-in's own origin, "http://127.0.0.1:PORT", known once it listens. */
   apiOrigin: () => string;
   /** Origin of the client pages that mail links and e-mail verification lead to. */
@@ -38,3 +46,13 @@ export function invalid(c: Context, errors: Record<string, string[]>) {
 
 export const EMAIL_PATTERN = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
 export const MIN_PASSWORD_LENGTH = 8;
+
+/** A whole number from a query value, or undefined when absent; NaN marks a value that is not one. */
+export function queryInt(value: string | undefined): number | undefined {
+  if (value === undefined || value === '') return undefined;
+  return /^\d+$/.test(value) ? Number(value) : Number.NaN;
+}
+
+export function notFound(c: Context, what = 'Not found') {
+  return c.json({ message: what }, 404);
+}

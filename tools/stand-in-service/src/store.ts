@@ -22,6 +22,8 @@ export interface User {
   nicknameChangedAt: number | null;
   /** Last time the right password came without the one-time code the account needs. */
   secondFactorAskedAt: number | null;
+  quickChatNetworkId: number | null;
+  quickChatModel: string | null;
 }
 
 interface IssuedToken {
@@ -62,8 +64,9 @@ interface ResetToken {
 
 export const SEEDED_ACCOUNTS = [
   { email: 'ada@quorble.test', firstName: 'Ada', lastName: 'Lovelace', nickname: 'ada', verified: true, twoFactor: false },
-  { email: 'tfa@quorble.test', firstName: 'Tess', lastName: 'Factor', nickname: 'tess', verified: true, twoFactor: true },
+  { email: 'tfa@quorble.test', firstName: 'Theo', lastName: 'Factor', nickname: 'theo', verified: true, twoFactor: true },
   { email: 'new@quorble.test', firstName: 'Nina', lastName: 'Newcomer', nickname: 'nina', verified: false, twoFactor: false },
+  { email: 'tess@quorble.test', firstName: 'Tess', lastName: 'Tester', nickname: 'tess', verified: true, twoFactor: false },
 ] as const;
 
 /** Accounts offered by the stand-in Google page; the second one has no Quorble account until it signs in. */
@@ -150,6 +153,8 @@ export class Store {
       pendingTotpSecret: null,
       nicknameChangedAt: null,
       secondFactorAskedAt: null,
+      quickChatNetworkId: null,
+      quickChatModel: null,
       ...fields,
     };
     this.users.set(id, user);

@@ -16,10 +16,7 @@ after(() => rmSync(clientDir, { recursive: true, force: true }));
 
 const standIn = createStandIn(readOptions(['--client', clientDir], {}));
 const { app, deps } = standIn;
-beforeEach(() => {
-  deps.store.reset();
-  deps.faults.reset();
-});
+beforeEach(() => deps.reset());
 
 const TOKEN_PATH = '/auth/realms/quorble/protocol/openid-connect/token';
 

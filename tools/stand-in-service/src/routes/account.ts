@@ -1,5 +1,5 @@
 /** The signed-in user's own records: profile, password, photo, two-factor; and the feature flags. */
-import { Hono, type MiddlewareHandler } from 'hono';
+import { Hono, type Context, type MiddlewareHandler } from 'hono';
 import QRCode from 'qrcode';
 import { MIN_PASSWORD_LENGTH, invalid, jsonBody, text, type Deps, type Env } from '../http.ts';
 import { hashPassword, verifyPassword } from '../passwords.ts';
@@ -23,16 +23,24 @@ export function profileOf(user: User) {
     photo: user.photo,
     email_verified: user.emailVerified,
     two_factor_enabled: user.totpSecret !== null,
-    quick_chat_neural_network_id: null,
-    quick_chat_model: null,
+    quick_chat_neural_network_id: user.quickChatNetworkId,
+    quick_chat_model: user.quickChatModel,
   };
 }
 
-export function requireUser({ store }: Deps): MiddlewareHandler<Env> {
+/**
+ * The session behind the request's bearer token. With `allowQuery` the token may also come as the
+ * query parameter `token`: event streams and downloads are opened where no header can be set.
+ */
+export function authenticate({ store }: Pick<Deps, 'store'>, c: Context, allowQuery = false) {
+  const match = /^Bearer (\S+)$/.exec(c.req.header('authorization') ?? '');
+  const token = match?.[1] ?? (allowQuery ? c.req.query('token') : undefined);
+  return token ? store.authenticate(token) : null;
+}
+
+export function requireUser(deps: Deps, options: { allowQuery?: boolean } = {}): MiddlewareHandler<Env> {
   return async (c, next) => {
-    const header = c.req.header('authorization') ?? '';
-    const match = /^Bearer (\S+)$/.exec(header);
-    const session = match?.[1] ? store.authenticate(match[1]) : null;
+    const session = authenticate(deps, c, options.allowQuery);
     if (!session) return c.json({ message: 'Unauthenticated.' }, 401);
     c.set('user', session.user);
     c.set('sessionId', session.sessionId);

@@ -3,11 +3,21 @@
  * token expiry, read the mails that were "sent" and the requests that came in.
  */
 import { Hono } from 'hono';
-import type { FaultRule } from '../faults.ts';
+import { seedBulk } from '../chat/seed.ts';
+import type { GenerationSettings } from '../chat/generation.ts';
+import { STREAM_FAULT_MODES, type FaultRule, type StreamFaultMode } from '../faults.ts';
 import { jsonBody, type Deps } from '../http.ts';
+import type { LocalCompletion } from './sending.ts';
 import { currentTotp } from '../totp.ts';
 
-export function controlRoutes({ store, faults }: Deps) {
+const MAX_BULK_CHATS = 100_000;
+const MAX_BULK_MESSAGES = 200_000;
+
+const wholeIn = (value: unknown, min: number, max: number): value is number =>
+  typeof value === 'number' && Number.isInteger(value) && value >= min && value <= max;
+
+export function controlRoutes(deps: Deps, localCompletions: LocalCompletion[]) {
+  const { store, faults, chats, generation } = deps;
   const app = new Hono();
 
   // A JSON content type makes a cross-site form post impossible and a cross-origin fetch need a
@@ -20,10 +30,55 @@ export function controlRoutes({ store, faults }: Deps) {
   });
 
   app.post('/reset', (c) => {
-    faults.reset();
-    store.reset();
+    deps.reset();
     return c.json({ ok: true });
   });
+
+  app.post('/seed-bulk', async (c) => {
+    const body = await jsonBody(c);
+    const count = body.chats ?? 0;
+    const messages = body.messagesInChat ?? 0;
+    if (!wholeIn(count, 0, MAX_BULK_CHATS) || !wholeIn(messages, 0, MAX_BULK_MESSAGES)) {
+      return c.json({ message: `"chats" must be a whole number up to ${MAX_BULK_CHATS}, "messagesInChat" up to ${MAX_BULK_MESSAGES}.` }, 400);
+    }
+    const ada = store.findByEmail('ada@quorble.test');
+    if (!ada) return c.json({ message: 'The seeded account is gone.' }, 409);
+    const bulk = seedBulk(chats, ada.id, count, messages);
+    return c.json({ chats: count, bulkChatId: bulk.id, messagesInChat: messages });
+  });
+
+  app.post('/generation', async (c) => {
+    const body = await jsonBody(c);
+    for (const key of ['wordMs', 'slowDelayMs', 'statusMs', 'heartbeatMs'] as const satisfies readonly (keyof GenerationSettings)[]) {
+      const value = body[key];
+      if (value === undefined) continue;
+      if (!wholeIn(value, key === 'heartbeatMs' ? 10 : 0, 3_600_000)) return c.json({ message: `"${key}" must be a whole number of milliseconds.` }, 400);
+      generation.settings[key] = value;
+    }
+    return c.json(generation.settings);
+  });
+
+  app.post('/stream-fault', async (c) => {
+    const body = await jsonBody(c);
+    if (!STREAM_FAULT_MODES.includes(body.mode as StreamFaultMode)) return c.json({ message: `"mode" must be one of ${STREAM_FAULT_MODES.join(', ')}.` }, 400);
+    const fault = {
+      mode: body.mode as StreamFaultMode,
+      afterEvents: wholeIn(body.afterEvents, 0, 1_000_000) ? body.afterEvents : 1,
+      times: wholeIn(body.times, 0, 1_000_000) ? body.times : 1,
+    };
+    faults.addStreamFault(fault);
+    return c.json({ ok: true, fault });
+  });
+
+  app.post('/slow-send', async (c) => {
+    const body = await jsonBody(c);
+    if (!wholeIn(body.delayMs, 1, 600_000)) return c.json({ message: '"delayMs" must be a whole number of milliseconds.' }, 400);
+    const delay = { delayMs: body.delayMs, times: wholeIn(body.times, 0, 1_000_000) ? body.times : 1 };
+    faults.addSendDelay(delay);
+    return c.json({ ok: true, delay });
+  });
+
+  app.get('/local-completions', (c) => c.json({ completions: localCompletions }));
 
   app.post('/fail', async (c) => {
     const body = await jsonBody(c);
@@ -58,7 +113,8 @@ export function controlRoutes({ store, faults }: Deps) {
     const body = await jsonBody(c);
     if (typeof body.accessTokenTtl === 'number' && body.accessTokenTtl > 0) store.accessTtlSeconds = body.accessTokenTtl;
     if (typeof body.refreshTokenTtl === 'number' && body.refreshTokenTtl > 0) store.refreshTtlSeconds = body.refreshTokenTtl;
-    return c.json({ accessTokenTtl: store.accessTtlSeconds, refreshTokenTtl: store.refreshTtlSeconds });
+    if (wholeIn(body.uploadLimitBytes, 1, 1024 ** 3)) chats.uploadLimitBytes = body.uploadLimitBytes;
+    return c.json({ accessTokenTtl: store.accessTtlSeconds, refreshTokenTtl: store.refreshTtlSeconds, uploadLimitBytes: chats.uploadLimitBytes });
   });
 
   app.get('/outbox', (c) => {
