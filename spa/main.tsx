@@ -5,6 +5,7 @@ import { createAppRouter } from './router/app-router';
 import { resolveAddress } from './router/route-files';
 // Registers the translation instance before any screen asks for a text.
 import './lib/i18n';
+import './ui/tokens.css';
 import './styles.css';
 
 // The host may open the page as "/index.html", "/chat/index.html" or "/(main)/chat/index";

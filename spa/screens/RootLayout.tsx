@@ -45,7 +45,7 @@ export function RootLayout() {
 
   useDesktopAutoUpdate();
 
-  // The page background and every themed colour follow this attribute (styles.css).
+  // The page background and every themed colour follow this attribute (ui/tokens.css).
   useEffect(() => {
     document.documentElement.dataset.theme = scheme;
   }, [scheme]);

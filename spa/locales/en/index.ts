@@ -5,6 +5,7 @@
  */
 import auth from './auth';
 import chat from './chat';
+import common from './common';
 import debug_logs from './debug_logs';
 import errors from './errors';
 import local_chat from './local_chat';
@@ -15,6 +16,6 @@ import system from './system';
 import titlebar from './titlebar';
 import update from './update';
 
-const en = { auth, chat, debug_logs, errors, local_chat, local_models, screens, shell, system, titlebar, update };
+const en = { auth, chat, common, debug_logs, errors, local_chat, local_models, screens, shell, system, titlebar, update };
 
 export default en;

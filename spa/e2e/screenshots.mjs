@@ -1,0 +1,184 @@
+#!/usr/bin/env node
+/**
+ * Screenshots of the client's screens for looking at them: every scene in both themes, in a wide
+ * (1280x800) and a narrow (560x760) window, against the stand-in service.
+ *   node e2e/screenshots.mjs <output directory> [scene name filter…]
+ * Scenes that need the desktop host get a scripted bridge in the page (models, an update offer).
+ */
+import { mkdirSync, rmSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { launchBrowser } from './lib/browser.mjs';
+import { buildClient } from './lib/build.mjs';
+import { freePort } from './lib/processes.mjs';
+import { control, startStandIn } from './lib/stand-in.mjs';
+
+const [outArg, ...filters] = process.argv.slice(2);
+if (!outArg) {
+  console.error('usage: node e2e/screenshots.mjs <output directory> [scene filter…]');
+  process.exit(2);
+}
+const outDir = resolve(outArg);
+mkdirSync(outDir, { recursive: true });
+
+const SIZES = { wide: { width: 1280, height: 800 }, narrow: { width: 560, height: 760 } };
+const THEMES = ['light', 'dark'];
+const PASSWORD = 'quorble-demo';
+
+/** Runs in the page before the client: a bridge whose commands answer from a small table. */
+function fakeDesktopHost() {
+  const installed = new Set(['qwen2.5-7b-instruct-q4_k_m.gguf']);
+  const answers = {
+    system_total_ram: () => 16 * 1024 ** 3,
+    download_free_disk: () => 120e9,
+    download_installed_bytes: () => 1.1e9,
+    download_status: ({ fileName, totalBytes }) =>
+      installed.has(fileName)
+        ? { status: 'installed', bytes_written: totalBytes, total_bytes: totalBytes }
+        : { status: 'idle', bytes_written: 0, total_bytes: totalBytes },
+    llm_status: () => ({ running: false, port: null, model_id: null }),
+  };
+  const current = {
+    label: 'main',
+    isMaximized: async () => false,
+    onResized: async () => () => undefined,
+    minimize: async () => undefined,
+    toggleMaximize: async () => undefined,
+    close: async () => undefined,
+  };
+  window.__QUORBLE_INTERNALS__ = {};
+  window.__QUORBLE__ = {
+    invoke: async (name, args = {}) => {
+      const answer = answers[name];
+      if (!answer) throw `command ${name} not found`;
+      return answer(args);
+    },
+    listen: async () => () => undefined,
+    window: { getCurrent: () => current },
+    app: { getVersion: async () => '1.3.3', getName: async () => 'Quorble' },
+    updater: {
+      check: async () => ({ version: '1.4.0', body: 'Faster start.\nFixes for the tray icon.', date: '2025-01-01' }),
+      downloadAndInstall: () => new Promise(() => undefined),
+    },
+    process: { exit: async () => undefined, relaunch: async () => undefined },
+  };
+}
+
+async function signIn(page, origin) {
+  await page.goto(`${origin}/login`);
+  await page.getByLabel('Email').fill('ada@quorble.test');
+  await page.getByLabel('Password', { exact: true }).fill(PASSWORD);
+  await page.getByRole('button', { name: 'Sign in', exact: true }).click();
+  await page.locator('[data-testid="shell-wide"], [data-testid="shell-narrow"]').first().waitFor();
+}
+
+/** name → how to reach it; `desktop` scenes run with the scripted bridge. */
+const SCENES = [
+  { name: 'login', open: (page, origin) => page.goto(`${origin}/login`) },
+  {
+    name: 'login-error',
+    open: async (page, origin) => {
+      await page.goto(`${origin}/login`);
+      await page.getByLabel('Email').fill('ada@quorble.test');
+      await page.getByLabel('Password', { exact: true }).fill('wrong');
+      await page.getByRole('button', { name: 'Sign in', exact: true }).click();
+      await page.getByRole('alert').waitFor();
+    },
+  },
+  { name: 'register', open: (page, origin) => page.goto(`${origin}/register`) },
+  { name: 'forgot-password', open: (page, origin) => page.goto(`${origin}/forgot-password`) },
+  { name: 'profile', signedIn: true, path: '/profile' },
+  { name: 'change-password', signedIn: true, path: '/profile/change-password' },
+  { name: 'two-factor', signedIn: true, path: '/profile/two-factor' },
+  { name: 'nickname', signedIn: true, path: '/profile/nickname' },
+  { name: 'debug-logs', signedIn: true, path: '/profile/debug-logs' },
+  { name: 'desktop-profile', signedIn: true, desktop: true, path: '/profile' },
+  { name: 'local-models', signedIn: true, desktop: true, path: '/profile/local-models' },
+  {
+    name: 'local-model-sheet',
+    signedIn: true,
+    desktop: true,
+    path: '/profile/local-models',
+    then: (page) => page.getByRole('button', { name: /^Mistral 7B/ }).first().click(),
+  },
+  {
+    name: 'local-model-delete',
+    signedIn: true,
+    desktop: true,
+    path: '/profile/local-models',
+    then: async (page) => {
+      await page.locator('[data-testid="local-model-action-qwen2.5-7b"]').click();
+      await page.locator('[data-testid="local-model-delete"]').waitFor();
+    },
+  },
+  {
+    name: 'local-chat',
+    desktop: true,
+    open: async (page, origin) => {
+      await page.goto(`${origin}/login`);
+      await page.evaluate(() =>
+        localStorage.setItem(
+          '@quorble:local-chat:qwen2.5-7b',
+          JSON.stringify([
+            { id: 'u1', role: 'user', content: 'What is a GGUF file?' },
+            { id: 'a1', role: 'assistant', content: 'A single file that holds a quantised model and its tokenizer.' },
+          ]),
+        ),
+      );
+      await page.goto(`${origin}/local-chat/qwen2.5-7b`);
+    },
+  },
+  {
+    name: 'update-dialog',
+    signedIn: true,
+    desktop: true,
+    path: '/profile',
+    then: async (page) => {
+      await page.getByRole('button', { name: /Check for updates/ }).click();
+      await page.getByRole('dialog').waitFor();
+    },
+  },
+];
+
+const port = await freePort();
+const origin = `http://127.0.0.1:${port}`;
+const clientDir = await buildClient(origin);
+const standIn = await startStandIn({ port, clientDir });
+const service = control(standIn.origin);
+const running = await launchBrowser();
+let failures = 0;
+try {
+  for (const scene of SCENES.filter((s) => filters.length === 0 || filters.some((f) => s.name.includes(f)))) {
+    for (const [sizeName, viewport] of Object.entries(SIZES)) {
+      for (const theme of THEMES) {
+        await service.reset();
+        const context = await running.browser.newContext({ viewport, colorScheme: theme });
+        context.setDefaultTimeout(10_000);
+        if (scene.desktop) await context.addInitScript(fakeDesktopHost);
+        const page = await context.newPage();
+        const file = join(outDir, `${scene.name}-${sizeName}-${theme}.png`);
+        try {
+          if (scene.signedIn) await signIn(page, origin);
+          if (scene.open) await scene.open(page, origin);
+          else await page.goto(`${origin}${scene.path}`);
+          await page.waitForLoadState('networkidle');
+          if (scene.then) await scene.then(page);
+          // Let transitions and fonts settle before the picture.
+          await page.evaluate(() => document.fonts.ready);
+          await page.waitForTimeout(300);
+          await page.screenshot({ path: file });
+          console.log(file);
+        } catch (error) {
+          failures += 1;
+          console.error(`${scene.name} ${sizeName} ${theme}: ${error.message.split('\n')[0]}`);
+        } finally {
+          await context.close();
+        }
+      }
+    }
+  }
+} finally {
+  await running.close();
+  await standIn.stop();
+  rmSync(clientDir, { recursive: true, force: true });
+}
+process.exit(failures === 0 ? 0 : 1);

@@ -1,0 +1,21 @@
+// Texts that many screens share: the words of buttons, menus and fields.
+export default {
+  cancel: "Cancel",
+  close: "Close",
+  back: "Back",
+  retry: "Retry",
+  ok: "OK",
+  done: "Done",
+  save: "Save",
+  delete: "Delete",
+  more: "More",
+  copy: "Copy",
+  copied: "Copied",
+  search: "Search",
+  loading: "Loading…",
+  refresh: "Refresh",
+  sign_in: "Sign in",
+  sign_out: "Sign out",
+  show_password: "Show password",
+  hide_password: "Hide password",
+};

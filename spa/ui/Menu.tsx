@@ -1,0 +1,56 @@
+import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
+import type { ReactNode } from 'react';
+import { IconButton } from './Button';
+import { MoreIcon } from './icons';
+
+export interface MenuItem {
+  label: string;
+  onSelect: () => void;
+  icon?: ReactNode;
+  /** Drawn in the danger colour (delete, leave). */
+  danger?: boolean;
+  disabled?: boolean;
+  testId?: string;
+}
+
+export interface MenuProps {
+  /** The trigger's accessible name ("More"). */
+  label: string;
+  items: ReadonlyArray<MenuItem | null | false>;
+  /** The trigger's icon; three dots when absent. */
+  icon?: ReactNode;
+  align?: 'start' | 'end';
+  testId?: string;
+}
+
+/**
+ * A list of actions behind an icon button: arrow keys, typing a letter, Escape and outside clicks
+ * behave as in any menu. It does not block the rest of the window (the title bar stays usable).
+ * Items given as null or false are left out, so callers can write `cond && item`.
+ */
+export function Menu({ label, items, icon, align = 'end', testId }: MenuProps) {
+  const shown = items.filter((item): item is MenuItem => Boolean(item));
+  return (
+    <DropdownMenu.Root modal={false}>
+      <DropdownMenu.Trigger asChild>
+        <IconButton label={label} icon={icon ?? <MoreIcon />} testId={testId} />
+      </DropdownMenu.Trigger>
+      <DropdownMenu.Portal>
+        <DropdownMenu.Content className="ui-menu" align={align} sideOffset={4} collisionPadding={8}>
+          {shown.map((item) => (
+            <DropdownMenu.Item
+              key={item.label}
+              className={`ui-menu__item${item.danger ? ' ui-menu__item--danger' : ''}`}
+              disabled={item.disabled}
+              onSelect={item.onSelect}
+              data-testid={item.testId}
+            >
+              {item.icon}
+              <span>{item.label}</span>
+            </DropdownMenu.Item>
+          ))}
+        </DropdownMenu.Content>
+      </DropdownMenu.Portal>
+    </DropdownMenu.Root>
+  );
+}

@@ -1,0 +1,19 @@
+/**
+ * The client's UI kit: the pieces every screen builds on, styled by the design tokens in
+ * tokens.css. Screens import from here; the kit imports nothing from screens.
+ */
+import './tokens.css';
+import './controls.css';
+import './layers.css';
+import './content.css';
+
+export { Avatar, initialsOf, type AvatarProps } from './Avatar';
+export { Button, IconButton, buttonClass, type ButtonProps, type ButtonVariant, type IconButtonProps, type IconButtonVariant } from './Button';
+export { ConfirmDialog, Dialog, type ConfirmDialogProps, type DialogProps } from './Dialog';
+export { EmptyState } from './EmptyState';
+export { BackIcon, CloseIcon, EyeIcon, Icon, MoreIcon } from './icons';
+export { ListRow, type ListRowProps } from './ListRow';
+export { Menu, type MenuItem, type MenuProps } from './Menu';
+export { Sheet, type SheetProps } from './Sheet';
+export { Spinner } from './Spinner';
+export { TextField, type TextFieldProps } from './TextField';
