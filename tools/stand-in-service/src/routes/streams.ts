@@ -32,6 +32,8 @@ export function streamRoutes(deps: Deps) {
     const { block } = found;
     const encoder = new TextEncoder();
     let cleanup = () => {};
+    // Set when the client went away.
+    let gone = false;
     const body = new ReadableStream<Uint8Array>({
       start(controller) {
         let open = true;
@@ -48,7 +50,12 @@ export function streamRoutes(deps: Deps) {
           open = false;
           cleanup();
           if (fault.mode === 'drop') {
-            controller.error(new Error('stream dropped on purpose'));
+            // An error throws away what is still queued: cut only once the events before it went out.
+            const cut = (turns: number) => {
+              if (gone || turns === 0 || (controller.desiredSize ?? 0) > 0) setImmediate(() => gone || controller.error(new Error('stream dropped on purpose')));
+              else setImmediate(() => cut(turns - 1));
+            };
+            cut(1000);
           } else {
             if (fault.mode === 'unauthorized') write(`data: ${JSON.stringify({ message: 'Unauthorized' })}\n\n`);
             controller.close();
@@ -79,6 +86,7 @@ export function streamRoutes(deps: Deps) {
         unsubscribe = generation.subscribe(hash, (event) => (event === 'end' ? close() : send(event)));
       },
       cancel() {
+        gone = true;
         cleanup();
       },
     });
