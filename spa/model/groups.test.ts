@@ -139,7 +139,7 @@ describe('mutations', () => {
   it('delete removes the chat, also among another chat’s forks, and tells the listeners', async () => {
     const { model, state } = await loaded();
     const removed: string[] = [];
-    model.subscribeChatRemoved((id) => removed.push(id));
+    model.subscribeChatDeleted((id) => removed.push(id));
     expect(await model.deleteGroupFromServer('c3')).toBe(true);
     expect(state().groups.find((c) => c.id === 'c2')!.child_chats).toEqual([]);
     expect(removed).toEqual(['c3']);

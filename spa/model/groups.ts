@@ -111,7 +111,7 @@ export function createChatGroupsModel(deps: ChatGroupsDeps) {
   const store = createStore<ChatGroupsState>(() => INITIAL);
   const now = deps.now ?? (() => new Date());
   const memo = createGroupingMemo();
-  const removedListeners = new Set<(chatId: string) => void>();
+  const deletedListeners = new Set<(chatId: string) => void>();
   let loadRun: Promise<boolean> | null = null;
   // Bumped by reset: answers of a load started for the previous user are dropped.
   let generation = 0;
@@ -172,7 +172,12 @@ export function createChatGroupsModel(deps: ChatGroupsDeps) {
   function removeChatLocally(id: Id) {
     const groups = withoutChat(get().groups, id);
     if (groups !== get().groups) set({ groups });
-    for (const listener of removedListeners) listener(String(id));
+  }
+
+  /** The user deleted or forgot the chat: it leaves the list, and an open copy is closed. */
+  function dropDeletedChat(id: Id) {
+    removeChatLocally(id);
+    for (const listener of deletedListeners) listener(String(id));
   }
 
   const model = {
@@ -287,10 +292,10 @@ export function createChatGroupsModel(deps: ChatGroupsDeps) {
       });
     },
 
-    /** Calls the listener with the id of every chat removed from the list. */
-    subscribeChatRemoved(listener: (chatId: string) => void): () => void {
-      removedListeners.add(listener);
-      return () => removedListeners.delete(listener);
+    /** Calls the listener with the id of every chat the user deleted or forgot. */
+    subscribeChatDeleted(listener: (chatId: string) => void): () => void {
+      deletedListeners.add(listener);
+      return () => deletedListeners.delete(listener);
     },
 
     handleUnreadChanged(change: UnreadChange): void {
@@ -338,6 +343,7 @@ export function createChatGroupsModel(deps: ChatGroupsDeps) {
       mapChat(update.id, (chat) => ({ ...chat, ...update }));
     },
 
+    /** Removes a chat from the list only (gone elsewhere, or no longer visible to the user). */
     removeGroupById(id: Id): void {
       removeChatLocally(id);
     },
@@ -372,11 +378,11 @@ export function createChatGroupsModel(deps: ChatGroupsDeps) {
     },
 
     deleteGroupFromServer(id: Id): Promise<boolean> {
-      return mutate(id, async () => (await deps.deleteChatGroup(id), removeChatLocally(id), true), false);
+      return mutate(id, async () => (await deps.deleteChatGroup(id), dropDeletedChat(id), true), false);
     },
 
     forgetGroupFromServer(id: Id): Promise<boolean> {
-      return mutate(id, async () => (await deps.forgetChat(id), removeChatLocally(id), true), false);
+      return mutate(id, async () => (await deps.forgetChat(id), dropDeletedChat(id), true), false);
     },
 
     updateGroupFromServer(id: Id, input: chatsApi.UpdateChatInput): Promise<ChatGroup | null> {
