@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { apiUrl, serviceOrigin } from './config';
-import { buildFileLink, parseFileLinks, resolveProfilePhotoUrl, userFileDownloadUrl } from './media-urls';
+import { buildFileLink, parseFileLinks, resolveAssistantProfileImageUrl, resolveProfilePhotoUrl, userFileDownloadUrl } from './media-urls';
 
 afterEach(() => vi.unstubAllGlobals());
 
@@ -16,6 +16,20 @@ describe('resolveProfilePhotoUrl', () => {
     [null, null],
   ])('%j → %j', (path, expected) => {
     expect(resolveProfilePhotoUrl(path)).toBe(expected);
+  });
+});
+
+describe('resolveAssistantProfileImageUrl', () => {
+  it.each([
+    ['a relative path', 'https://svc.test/app/', 'storage/a.png', 'https://svc.test/app/storage/a.png'],
+    ['an /app/ path on an /app base is not doubled', 'https://svc.test/app', '/app/storage/a.png', 'https://svc.test/app/storage/a.png'],
+    ['an /app/ path on a versioned API base drops the version', 'https://svc.test/api/v1', '/app/storage/a.png', 'https://svc.test/app/storage/a.png'],
+    ['an /app/ path on an /api base drops it', 'https://svc.test/api/', 'app/x.png', 'https://svc.test/app/x.png'],
+    ['an absolute address stays', 'https://svc.test/app', 'HTTPS://cdn.test/a.png', 'HTTPS://cdn.test/a.png'],
+    ['an inline image stays', 'https://svc.test/app', 'data:image/png;base64,AA', 'data:image/png;base64,AA'],
+    ['blank is none', 'https://svc.test/app', '  ', null],
+  ])('%s', (_, base, path, expected) => {
+    expect(resolveAssistantProfileImageUrl(path, base)).toBe(expected);
   });
 });
 

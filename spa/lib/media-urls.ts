@@ -40,3 +40,19 @@ const FILE_LINK = /(?:https?:\/\/[^\s/]+)?\/file\/([0-9a-f-]{8,})(?![\w-])/gi;
 export function parseFileLinks(text: string): FileLinkMatch[] {
   return [...text.matchAll(FILE_LINK)].map((m) => ({ match: m[0], fileUuid: m[1]!, index: m.index }));
 }
+
+/**
+ * An assistant's picture address. Relative paths hang below the API base; a path that already
+ * carries the "/app/" prefix of a base ending in "/app" does not get it twice, and a base that
+ * names an API version is not kept in front of an "/app/" path.
+ */
+export function resolveAssistantProfileImageUrl(path: string | null | undefined, base: string = apiBase): string | null {
+  const trimmed = (path ?? '').trim();
+  if (trimmed === '') return null;
+  if (/^https?:\/\//i.test(trimmed) || trimmed.startsWith('data:image/')) return trimmed;
+  let root = base.replace(/\/+$/, '');
+  let rel = trimmed.startsWith('/') ? trimmed : `/${trimmed}`;
+  if (root.endsWith('/app') && rel.startsWith('/app/')) rel = rel.slice('/app'.length);
+  if (rel.startsWith('/app/')) root = root.replace(/\/api(?:\/v\d+)?$/, '');
+  return root + rel;
+}

@@ -47,6 +47,7 @@ import {
 } from './chat-blocks';
 import { RecentChats } from './recent-chats';
 import { onUserDataCleared } from '../lib/user-data';
+import { UserAssistantsModel } from './assistants';
 import { chatCache } from './chat-cache';
 import { ChatGroupsModel, type ChatGroupsModelApi } from './groups';
 
@@ -831,6 +832,10 @@ export const ChatModel: ChatModelApi = createChatModel({
   getChatMembers: chatsApi.getChatMembers,
 });
 onUserDataCleared(() => ChatModel.reset());
+// An assistant changed anywhere shows its new face in the open chat.
+UserAssistantsModel.subscribeAssistantCatalog((event) => {
+  if (event.kind === 'upsert') ChatModel.mergeAssistantFromCatalogUpdate(event.assistant);
+});
 
 export function useChat<T>(selector: (state: ChatState) => T, model: ChatModelApi = ChatModel): T {
   return useStore(model.store as StoreApi<ChatState>, selector);

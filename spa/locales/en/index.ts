@@ -3,6 +3,7 @@
  * and of the keys that `t` accepts. One file per area; a new area is one more line here plus one
  * file per language.
  */
+import assistants from './assistants';
 import auth from './auth';
 import chat from './chat';
 import common from './common';
@@ -16,6 +17,6 @@ import system from './system';
 import titlebar from './titlebar';
 import update from './update';
 
-const en = { auth, chat, common, debug_logs, errors, local_chat, local_models, screens, shell, system, titlebar, update };
+const en = { assistants, auth, chat, common, debug_logs, errors, local_chat, local_models, screens, shell, system, titlebar, update };
 
 export default en;
