@@ -6,14 +6,19 @@ import { Faults } from './faults.ts';
 import type { Deps } from './http.ts';
 import type { Options } from './options.ts';
 import { isAllowedOrigin } from './origins.ts';
+import { Announcer } from './chat/announce.ts';
 import { ChatStore } from './chat/chats.ts';
+import { EventLog } from './chat/events.ts';
+import { People } from './chat/people.ts';
 import { Generation } from './chat/generation.ts';
 import { Presenter } from './chat/present.ts';
-import { seedChats } from './chat/seed.ts';
+import { seedChats, seedPeople } from './chat/seed.ts';
 import { accountRoutes } from './routes/account.ts';
 import { assistantRoutes } from './routes/assistants.ts';
 import { chatRoutes, chatRoutesV2 } from './routes/chats.ts';
 import { fileRoutes } from './routes/files.ts';
+import { globalStreamRoutes } from './routes/global.ts';
+import { chatInviteRoutes, peopleRoutes } from './routes/people.ts';
 import { type LocalCompletion, localAnswerRoutes, sendingRoutes } from './routes/sending.ts';
 import { streamRoutes } from './routes/streams.ts';
 import { authRoutes } from './routes/auth.ts';
@@ -35,23 +40,35 @@ export function createStandIn(options: Options): StandIn {
   const chats = new ChatStore();
   const faults = new Faults();
   const generation = new Generation(chats);
+  const people = new People();
+  const events = new EventLog();
+  const present = new Presenter(chats, store.users);
+  const chatInvites = new Map<string, Map<number, number>>();
   const localCompletions: LocalCompletion[] = [];
   const reset = () => {
     generation.reset();
+    events.reset();
     faults.reset();
     store.reset();
     chats.clear();
+    people.clear();
+    chatInvites.clear();
     localCompletions.length = 0;
     const id = (email: string) => store.findByEmail(email)!.id;
     seedChats(chats, { ada: id('ada@quorble.test'), tess: id('tess@quorble.test') });
+    seedPeople(people, chats, { ada: id('ada@quorble.test'), tess: id('tess@quorble.test') });
   };
   const deps: Deps = {
     options,
     store,
     faults,
     chats,
-    present: new Presenter(chats, store.users),
+    present,
     generation,
+    people,
+    events,
+    announce: new Announcer(chats, people, events, present, store.users),
+    chatInvites,
     reset,
     apiOrigin: () => origin,
     clientOrigin: () => options.clientOrigin ?? origin,
@@ -90,11 +107,15 @@ export function createStandIn(options: Options): StandIn {
   app.route('/app/api/v1', fileRoutes(deps));
   app.route('/app/api/v1', accountRoutes(deps, photos));
   app.route('/app/api/v1', assistantRoutes(deps));
+  // Before the chat routes, whose /chat/group/{id} would take "invites" for an id.
+  app.route('/app/api/v1', chatInviteRoutes(deps));
   app.route('/app/api/v1', chatRoutes(deps));
   app.route('/app/api/v1', sendingRoutes(deps));
   app.route('/app/api/v2', chatRoutesV2(deps));
   app.route('/app/api/v2', localAnswerRoutes(deps, localCompletions));
+  app.route('/app/api/v2', peopleRoutes(deps));
   app.route('/app', streamRoutes(deps));
+  app.route('/app', globalStreamRoutes(deps));
   app.get('/app/storage/photos/:name', (c) => {
     const photo = photos.get(c.req.param('name'));
     return photo ? c.body(photo.bytes as Uint8Array<ArrayBuffer>, 200, { 'Content-Type': photo.type }) : c.json({ message: 'Not found' }, 404);

@@ -5,6 +5,9 @@ import type { Options } from './options.ts';
 import type { ChatStore } from './chat/chats.ts';
 import type { Generation } from './chat/generation.ts';
 import type { Presenter } from './chat/present.ts';
+import type { Announcer } from './chat/announce.ts';
+import type { EventLog } from './chat/events.ts';
+import type { People } from './chat/people.ts';
 
 /** What every route module gets. */
 export interface Deps {
@@ -14,6 +17,11 @@ export interface Deps {
   chats: ChatStore;
   present: Presenter;
   generation: Generation;
+  people: People;
+  events: EventLog;
+  announce: Announcer;
+  /** chat id → invited user id → inviting user id */
+  chatInvites: Map<string, Map<number, number>>;
   /** Back to the seeded state: accounts, chats, running answers, fault switches. */
   reset: () => void;
   /** The stand-in's own origin, "http://127.0.0.1:PORT", known once it listens. */

@@ -39,6 +39,7 @@ export function makeStandIn() {
       get: (path: string) => call('GET', path),
       post: (path: string, body: unknown = {}) => call('POST', path, body),
       put: (path: string, body: unknown = {}) => call('PUT', path, body),
+      patch: (path: string, body: unknown = {}) => call('PATCH', path, body),
       delete: (path: string) => call('DELETE', path),
       expect,
       /** The `data` of a successful GET. */
@@ -56,7 +57,7 @@ export async function until(condition: () => boolean): Promise<void> {
 
 export interface Streamed {
   events: EventSourceMessage[];
-  /** The JSON of the data events, without the "connection" and "heartbeat" ones. */
+  /** The JSON of the data events (the text where it is none), without the "connection" and "heartbeat" ones. */
   payloads: any[];
   /** How the body ended: 'end' when it closed, or the error that cut it. */
   ending: 'end' | Error;
@@ -68,7 +69,12 @@ export async function readStream(res: Response, stopWhen?: (s: Streamed) => bool
   const parser = createParser({
     onEvent(event) {
       result.events.push(event);
-      if (!event.event || event.event === 'message') result.payloads.push(JSON.parse(event.data));
+      if (event.event && event.event !== 'message') return;
+      try {
+        result.payloads.push(JSON.parse(event.data));
+      } catch {
+        result.payloads.push(event.data);
+      }
     },
   });
   const reader = res.body!.getReader();

@@ -6,6 +6,7 @@
 import { GEMINI_NETWORK_ID, LOCAL_NETWORK_ID, SCRIPTED_NETWORK_ID } from './catalog.ts';
 import type { ChatStore } from './chats.ts';
 import type { Assistant, AssistantSettings, Chat, MessageType } from './model.ts';
+import type { People } from './people.ts';
 
 const MINUTE = 60_000;
 const HOUR = 60 * MINUTE;
@@ -238,4 +239,22 @@ export function seedBulk(store: ChatStore, ada: number, chats: number, messages:
   }
   converse(store, bulk, now, exchanges, MINUTE);
   return bulk;
+}
+
+/** ada and tess are contacts; ada's notifications tell of what she has not read yet. */
+export function seedPeople(people: People, chats: ChatStore, { ada, tess }: SeedUsers): void {
+  people.befriend(ada, tess);
+  const from = { from_user: 'Tess Tester', from_user_id: tess };
+  for (const chat of chats.chatsOf(ada)) {
+    const unread = chat.blocks.filter((b) => b.question.authorId === tess && b.question.createdAt > (chat.seenAt.get(ada) ?? 0));
+    for (const block of unread) {
+      const type = chat.isDm ? 'new_dm_message' : 'new_message_in_shared_chat';
+      people.notify(ada, type, { ...from, chat_uuid: chat.id, chat_name: chat.isDm ? 'Tess Tester' : chat.name }, block.question.createdAt);
+    }
+  }
+  const formatting = chats.chatsOf(ada).find((c) => c.name === 'Formatting');
+  const done = people.notify(ada, 'ai_response_ready', { chat_uuid: formatting?.id, chat_name: 'Formatting' }, chats.now() - 3 * HOUR);
+  if (done) done.isRead = true;
+  const tessPresence = people.presenceOf(tess);
+  tessPresence.lastSeenAt = chats.now() - 20 * MINUTE;
 }

@@ -89,6 +89,7 @@ export function assistantRoutes(deps: Deps) {
     const assistant = chats.assistantFor(c.get('user').id, c.req.param('id'));
     if (!assistant) return notFound(c, 'Assistant not found.');
     assistant.deletedAt = chats.now();
+    deps.announce.assistantDeleted(assistant);
     return c.json({ status: 'success' });
   });
 

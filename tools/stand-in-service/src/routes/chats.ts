@@ -44,6 +44,7 @@ export function chatRoutes(deps: Deps) {
       deleteAt: typeof minutes === 'number' ? chats.now() + Math.round(minutes) * 60_000 : null,
     });
     if (folderId) chat.folderOf.set(me, folderId);
+    deps.announce.chatAdded(chat, [me]);
     return c.json({ data: present.listItem(chat, me) }, 201);
   });
 
@@ -65,6 +66,8 @@ export function chatRoutes(deps: Deps) {
     if (chat.ownerId !== me) return c.json({ message: 'Only the owner can delete this chat.' }, 403);
     deps.generation.cancelChat(chat);
     chats.deleteChat(chat);
+    deps.chatInvites.delete(chat.id);
+    deps.announce.chatDeleted(chat, [chat.ownerId, ...chat.memberIds]);
     return c.json({ status: 'success' });
   });
 
@@ -100,6 +103,7 @@ export function chatRoutes(deps: Deps) {
   app.post('/chat/group/:id/typing', (c) => {
     const chat = chats.chatFor(c.get('user').id, c.req.param('id'));
     if (!chat) return notFound(c, 'Chat not found.');
+    deps.announce.typing(chat, c.get('user'));
     return c.json({ status: 'success' });
   });
 
@@ -129,10 +133,11 @@ export function chatRoutesV2(deps: Deps) {
   app.use('/chat/*', requireUser(deps));
 
   app.post('/chat/group/:id/seen', (c) => {
-    const me = c.get('user').id;
-    const chat = chats.chatFor(me, c.req.param('id'));
+    const me = c.get('user');
+    const chat = chats.chatFor(me.id, c.req.param('id'));
     if (!chat) return notFound(c, 'Chat not found.');
-    chats.markSeen(chat, me);
+    chats.markSeen(chat, me.id);
+    deps.announce.seen(chat, me);
     return c.json({ status: 'success' });
   });
 

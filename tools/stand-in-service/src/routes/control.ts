@@ -5,6 +5,7 @@
 import { Hono } from 'hono';
 import { seedBulk } from '../chat/seed.ts';
 import type { GenerationSettings } from '../chat/generation.ts';
+import { FRAMINGS, type Framing } from '../chat/events.ts';
 import { STREAM_FAULT_MODES, type FaultRule, type StreamFaultMode } from '../faults.ts';
 import { jsonBody, type Deps } from '../http.ts';
 import type { LocalCompletion } from './sending.ts';
@@ -17,7 +18,7 @@ const wholeIn = (value: unknown, min: number, max: number): value is number =>
   typeof value === 'number' && Number.isInteger(value) && value >= min && value <= max;
 
 export function controlRoutes(deps: Deps, localCompletions: LocalCompletion[]) {
-  const { store, faults, chats, generation } = deps;
+  const { store, faults, chats, generation, events } = deps;
   const app = new Hono();
 
   // A JSON content type makes a cross-site form post impossible and a cross-origin fetch need a
@@ -76,6 +77,46 @@ export function controlRoutes(deps: Deps, localCompletions: LocalCompletion[]) {
     const delay = { delayMs: body.delayMs, times: wholeIn(body.times, 0, 1_000_000) ? body.times : 1 };
     faults.addSendDelay(delay);
     return c.json({ ok: true, delay });
+  });
+
+  app.get('/global-stream', (c) => c.json({ ...events.settings, open: events.openCount(), stalled: events.isStalled() }));
+
+  app.post('/global-stream', async (c) => {
+    const body = await jsonBody(c);
+    if (body.keepAliveMs !== undefined) {
+      if (!wholeIn(body.keepAliveMs, 10, 3_600_000)) return c.json({ message: '"keepAliveMs" must be a whole number of milliseconds.' }, 400);
+      events.settings.keepAliveMs = body.keepAliveMs;
+    }
+    if (body.framing !== undefined) {
+      if (!FRAMINGS.includes(body.framing as Framing)) return c.json({ message: `"framing" must be one of ${FRAMINGS.join(', ')}.` }, 400);
+      events.settings.framing = body.framing as Framing;
+    }
+    return c.json(events.settings);
+  });
+
+  app.post('/global-stream/drop', (c) => c.json({ dropped: events.dropAll() }));
+
+  app.post('/global-stream/stall', async (c) => {
+    const ms = (await jsonBody(c)).ms;
+    if (!wholeIn(ms, 1, 600_000)) return c.json({ message: '"ms" must be a whole number of milliseconds.' }, 400);
+    events.stall(ms);
+    return c.json({ ok: true, ms });
+  });
+
+  // Any event, also one the client cannot handle: `event` is sent as JSON, `raw` as it is.
+  app.post('/global-event', async (c) => {
+    const body = await jsonBody(c);
+    const user = store.findByEmail(typeof body.to === 'string' ? body.to : '');
+    if (!user) return c.json({ message: '"to" must be the e-mail address of an account.' }, 400);
+    if (typeof body.raw === 'string') return c.json({ id: events.publish(user.id, body.raw, true).id });
+    if (body.event === undefined) return c.json({ message: 'Give "event" (any JSON) or "raw" (a text).' }, 400);
+    return c.json({ id: events.publish(user.id, body.event).id });
+  });
+
+  app.get('/global-events', (c) => {
+    const user = store.findByEmail(c.req.query('to') ?? '');
+    if (!user) return c.json({ message: '"to" must be the e-mail address of an account.' }, 400);
+    return c.json({ events: events.events(user.id).map((e) => ({ id: e.id, payload: e.payload })) });
   });
 
   app.get('/local-completions', (c) => c.json({ completions: localCompletions }));

@@ -84,6 +84,7 @@ export function sendingRoutes(deps: Deps) {
     const block = chats.addBlock(chat, { authorId: me.id, text: message, messageType: messageType!, fileIds: fileIds!, selectedMessageIds: selected! });
     if (dedupeKey) chat.clientMessageIds.set(dedupeKey, block.hash);
     chats.markSeen(chat, me.id);
+    deps.announce.message(chat, block);
     const context = { supportsLocal: body.supports_local_llm === true, webSearch: body.web_search === true, regenerate: false };
     for (const assistant of recipients) generation.start(chat, block, chats.addAnswer(chat, block, assistant), assistant, context);
 
