@@ -25,8 +25,9 @@ server.on('error', (error) => {
 
 function stop() {
   standIn.deps.faults.release();
-  // Open answer streams end, so that close() need not wait for them.
+  // Open answer and global streams end, so that close() need not wait for them.
   standIn.deps.generation.reset();
+  standIn.deps.events.dropAll();
   server.close(() => process.exit(0));
   // Keep-alive connections of a browser would hold close() open; do not wait for them long.
   setTimeout(() => process.exit(0), 1000).unref();

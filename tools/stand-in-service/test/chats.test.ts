@@ -53,7 +53,7 @@ describe('seeded chats', () => {
     assert.deepEqual(list.filter((c) => c.pinned).map((c) => c.name), ['Trip ideas']);
     assert.deepEqual(list.filter((c) => c.folder?.name === 'Research').map((c) => c.name).sort(), ['Literature review', 'Paper notes']);
     assert.ok(list.some((c) => c.name === ''), 'a chat without a name');
-    assert.equal(byName('Team Quorble').unread_count, 2);
+    assert.equal(byName('Team Quorble').unread_count, 1);
     assert.equal(byName('Tess Tester').is_dm, true);
 
     const formatting = await standIn.as(ada).data(`/api/v1/chat/group/${byName('Formatting').id}`);
@@ -155,9 +155,9 @@ describe('chat operations', () => {
     await tess.expect(200, tess.post(`/api/v1/chat/group/send/${team.id}`, { message: 'Hello team' }));
     await deps.generation.whenIdle();
     const folders = await ada.data<{ name: string; unread_count: number }[]>('/api/v1/chat/folders');
-    assert.equal(folders.find((f) => f.name === 'Research')!.unread_count, 2, 'tess’s message and its answer');
+    assert.equal(folders.find((f) => f.name === 'Research')!.unread_count, 1, 'tess’s message; answers do not count');
     const item = (await ada.data<Item[]>('/api/v1/chat/groups')).find((c) => c.id === team.id)!;
-    assert.equal(item.unread_count, 2);
+    assert.equal(item.unread_count, 1);
     assert.ok(item.pinned);
   });
 

@@ -40,7 +40,10 @@ describe('global event stream', () => {
       [message.type, message.chat_id, message.message_hash, message.sender_nickname, message.message, message.user_message_uuid],
       ['chat_message_received', team, sent[0].message_hash, 'tess', 'Release is green', sent[0].id],
     );
-    assert.deepEqual([unread.type, unread.chat_id, unread.unread_count], ['chat_unread_changed', team, 3]);
+    assert.deepEqual([unread.type, unread.chat_id, unread.unread_count], ['chat_unread_changed', team, 2]);
+    await deps.generation.whenIdle();
+    const listed = (await standIn.as(adaToken).data('/api/v1/chat/groups')).find((c: any) => c.id === team);
+    assert.equal(listed.unread_count, 2, 'the list agrees with the event once the answer is written');
     assert.deepEqual([notification.type, notification.data.type, notification.data.data.chat_uuid], ['notification', 'new_message_in_shared_chat', team]);
     // Assistants' answers are not announced to the other members.
     await deps.generation.whenIdle();

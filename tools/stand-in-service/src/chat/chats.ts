@@ -102,16 +102,13 @@ export class ChatStore {
     return [...this.chats.values()].filter((c) => peopleOf(c).includes(userId)).sort((a, b) => b.updatedAt - a.updatedAt);
   }
 
-  /** Messages of other people (and the answers to them) that came after the user last looked. */
+  /**
+   * Messages of other people that came after the user last looked. Answers of assistants do not
+   * count: they are not announced either, so the counts in events and lists stay the same.
+   */
   unreadCount(chat: Chat, userId: number): number {
     const seen = chat.seenAt.get(userId) ?? 0;
-    let count = 0;
-    for (const block of chat.blocks) {
-      if (block.question.authorId === userId) continue;
-      if (block.question.createdAt > seen) count++;
-      for (const answer of block.answers) if (answer.createdAt > seen) count++;
-    }
-    return count;
+    return chat.blocks.filter((b) => b.question.authorId !== userId && b.question.createdAt > seen).length;
   }
 
   markSeen(chat: Chat, userId: number): void {

@@ -149,7 +149,7 @@ export function seedChats(store: ChatStore, { ada, tess }: SeedUsers): void {
     { author: tess, text: "Yes, I'll draft the list of changes.", answer: "Yes, I'll draft the list of changes." },
     { author: tess, text: '@echo can you repeat the plan back?', answer: 'can you repeat the plan back?' },
   ]);
-  // ada has not read tess's last message and its answer yet.
+  // ada has not read tess's last message yet.
   team.seenAt.set(ada, team.blocks[1]!.answers[0]!.createdAt);
 
   const onMyMachine = chat('On my machine', [local]);
