@@ -300,6 +300,35 @@ describe('people', () => {
   });
 });
 
+describe('typing signal and debates', () => {
+  it('only shared and direct chats send it, at most once per 2.5 s', async () => {
+    const postTypingSignal = vi.fn(async () => undefined);
+    const s = setup({ postTypingSignal });
+    await s.chat.initChat('c1');
+    expect(s.chat.signalTyping()).toBe(false);
+    await s.chat.initChat('c2');
+    s.chat.hydrateFromGroupPayload({ is_dm: true });
+    const sent = [0, 1000, 2400, 2500, 3000, 5100].map((ms) => {
+      clock = 1_000_000 + ms;
+      return s.chat.signalTyping();
+    });
+    expect(sent).toEqual([true, false, false, true, false, true]);
+    expect(postTypingSignal).toHaveBeenCalledWith('c2');
+  });
+
+  it('a debate is refreshed every 2 s until it has settled on two refreshes in a row', async () => {
+    vi.useFakeTimers();
+    const s = setup();
+    const states = ['running', 'complete', 'complete', 'complete'];
+    s.deps.getChatGroup.mockImplementation(async () => page(4, 6, { mode: 'debate', debate_status: states.shift() ?? 'complete' }));
+    await s.chat.initChat('c1');
+    for (let i = 0; i < 5; i += 1) await vi.advanceTimersByTimeAsync(2000);
+    // The opening (running), then two refreshes that find it complete; none after.
+    expect(s.deps.getChatGroup).toHaveBeenCalledTimes(3);
+    expect(s.state().debateStatus).toBe('complete');
+  });
+});
+
 describe('assistants and message types', () => {
   it('types come from assistants that can answer; a selected type no longer offered moves to the first', async () => {
     const s = setup();

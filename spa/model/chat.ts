@@ -57,6 +57,7 @@ export const FLASH_MS = 1600;
 export const TYPING_TIMEOUT_MS = 4500;
 export const DEBATE_REFRESH_MS = 2000;
 export const DEBATE_REFRESH_MAX_MS = 720_000;
+export const TYPING_SIGNAL_INTERVAL_MS = 2500;
 
 export type ChatStatus = 'idle' | 'success' | 'error';
 /** The load failure shown for a chat the user can no longer see (403, 404). */
@@ -178,6 +179,7 @@ export interface ChatDeps {
   getChatGroup: typeof chatsApi.getChatGroup;
   getChatGroupSince: typeof chatsApi.getChatGroupSince;
   getChatMembers: typeof chatsApi.getChatMembers;
+  postTypingSignal?: typeof chatsApi.postTypingSignal;
   recent?: RecentChats<RecentEntry>;
   now?: () => number;
 }
@@ -251,6 +253,7 @@ export function createChatModel(deps: ChatDeps) {
   const typingTimers = new Map<string, ReturnType<typeof setTimeout>>();
   let flashTimer: ReturnType<typeof setTimeout> | null = null;
   let debateTimer: ReturnType<typeof setInterval> | null = null;
+  let lastTypingSignal: { chatId: string; at: number } | null = null;
 
   /** Whether a result started under `signal` for `chatId` may still be applied. */
   const current = (chatId: string, signal: AbortSignal) => !signal.aborted && get().group_id === chatId;
@@ -649,6 +652,20 @@ export function createChatModel(deps: ChatDeps) {
 
     // ---- people ------------------------------------------------------------------------------------
 
+    /**
+     * The user is typing: tells the other people of a shared or direct chat, at most once per
+     * 2.5 s. Yields whether a signal went out; failures are ignored.
+     */
+    signalTyping(): boolean {
+      const { group_id: id, isSharedChat, isDm } = get();
+      if (id === null || !(isSharedChat || isDm) || !deps.postTypingSignal) return false;
+      const at = now();
+      if (lastTypingSignal?.chatId === id && at - lastTypingSignal.at < TYPING_SIGNAL_INTERVAL_MS) return false;
+      lastTypingSignal = { chatId: id, at };
+      deps.postTypingSignal(id).catch(() => undefined);
+      return true;
+    },
+
     /** Someone types in a chat: shown for 4.5 s after their last typing event. */
     handleTypingEvent(nickname: unknown, chatId: Id): void {
       const name = typeof nickname === 'string' ? nickname.trim() : '';
@@ -830,6 +847,7 @@ export const ChatModel: ChatModelApi = createChatModel({
   getChatGroup: chatsApi.getChatGroup,
   getChatGroupSince: chatsApi.getChatGroupSince,
   getChatMembers: chatsApi.getChatMembers,
+  postTypingSignal: chatsApi.postTypingSignal,
 });
 onUserDataCleared(() => ChatModel.reset());
 // An assistant changed anywhere shows its new face in the open chat.
