@@ -17,6 +17,7 @@ import { accountRoutes } from './routes/account.ts';
 import { assistantRoutes } from './routes/assistants.ts';
 import { chatRoutes, chatRoutesV2 } from './routes/chats.ts';
 import { fileRoutes } from './routes/files.ts';
+import { folderRoutes } from './routes/folders.ts';
 import { globalStreamRoutes } from './routes/global.ts';
 import { chatInviteRoutes, peopleRoutes } from './routes/people.ts';
 import { type LocalCompletion, localAnswerRoutes, sendingRoutes } from './routes/sending.ts';
@@ -110,6 +111,7 @@ export function createStandIn(options: Options): StandIn {
   // Before the chat routes, whose /chat/group/{id} would take "invites" for an id.
   app.route('/app/api/v1', chatInviteRoutes(deps));
   app.route('/app/api/v1', chatRoutes(deps));
+  app.route('/app/api/v1', folderRoutes(deps));
   app.route('/app/api/v1', sendingRoutes(deps));
   app.route('/app/api/v2', chatRoutesV2(deps));
   app.route('/app/api/v2', localAnswerRoutes(deps, localCompletions));

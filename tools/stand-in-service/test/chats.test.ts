@@ -185,6 +185,39 @@ describe('chat operations', () => {
     assert.deepEqual((await ada.data(`/api/v1/chat/group/${created.id}`)).assistants.map((a: { id: string }) => a.id), [echo.id]);
   });
 
+  it('edits, files and unfiles chats, and keeps the user’s folders in order', async () => {
+    const ada = standIn.as(await standIn.signIn());
+    const recipes = (await ada.data<Item[]>('/api/v1/chat/groups')).find((c) => c.name === 'Recipe drafts')!;
+    assert.ok((await ada.expect(422, ada.post('/api/v1/chat/folder/create', { name: ' ' }))).errors.name);
+    const cooking = (await ada.expect(201, ada.post('/api/v1/chat/folder/create', { name: 'Cooking', color: '#f43f5e' }))).data;
+    const order = [cooking.id, ...(await ada.data<{ id: string }[]>('/api/v1/chat/folders')).map((f) => f.id).filter((id) => id !== cooking.id)];
+    const reordered = (await ada.expect(200, ada.post('/api/v1/chat/folder/reorder', { folders: order.map((id, i) => ({ id, sort_order: i })) }))).data;
+    assert.deepEqual(reordered.map((f: { id: string }) => f.id), order);
+
+    assert.equal((await ada.expect(200, ada.get(`/api/v1/chat/folder/attach-chat/${cooking.id}/${recipes.id}`))).data.id, cooking.id);
+    const filed = (await ada.data<Item[]>('/api/v1/chat/groups')).find((c) => c.id === recipes.id)!;
+    assert.equal(filed.folder?.id, cooking.id);
+    const renamed = (await ada.expect(200, ada.post(`/api/v1/chat/group/update/${recipes.id}`, { name: ' Pasta ', folder_id: null }))).data;
+    assert.deepEqual([renamed.name, renamed.folder, renamed.assistants.length], ['Pasta', null, 1], 'no assistant list keeps the assistants');
+    await ada.expect(200, ada.get(`/api/v1/chat/folder/attach-chat/${cooking.id}/${recipes.id}`));
+    await ada.expect(200, ada.delete(`/api/v1/chat/folder/delete/${cooking.id}`));
+    assert.equal((await ada.data<Item[]>('/api/v1/chat/groups')).find((c) => c.id === recipes.id)!.folder, null, 'its chats stay, unfiled');
+  });
+
+  it('lets members leave or forget a shared chat, and only the owner edit it', async () => {
+    const ada = standIn.as(await standIn.signIn());
+    const tess = standIn.as(await standIn.signIn('tess@quorble.test'));
+    const team = (await tess.data<Item[]>('/api/v1/chat/groups')).find((c) => c.name === 'Team Quorble')!;
+    await tess.expect(403, tess.post(`/api/v1/chat/group/update/${team.id}`, { name: 'Mine' }));
+    await ada.expect(403, ada.delete(`/api/v1/chat/group/${team.id}/membership`));
+    await tess.expect(200, tess.post(`/api/v1/chat/group/${team.id}/leave`));
+    assert.ok(!(await tess.data<Item[]>('/api/v1/chat/groups')).some((c) => c.id === team.id));
+    await tess.expect(404, tess.delete(`/api/v1/chat/group/${team.id}/membership`));
+    const notices = (await ada.expect(200, ada.get('/api/v2/notifications'))).data;
+    assert.equal(notices[0].type, 'member_left_chat');
+    assert.deepEqual((await ada.data(`/api/v1/chat/group/${team.id}/members`)).map((m: { username: string }) => m.username), ['ada']);
+  });
+
   it('reports the sync status of the user’s own folders only', async () => {
     const ada = standIn.as(await standIn.signIn());
     const folders = await ada.data<{ id: string }[]>('/api/v1/chat/folders');

@@ -1,6 +1,6 @@
 /**
  * Chats and their messages as each user sees them: the chat list, one chat with paging and
- * `/since`, members, chat folders with their sync status, creating a chat, pins, mark seen, typing.
+ * `/since`, members, creating, editing, pinning, leaving and forgetting a chat, mark seen, typing.
  */
 import { Hono } from 'hono';
 import { type Deps, type Env, invalid, jsonBody, notFound, queryInt, text } from '../http.ts';
@@ -14,7 +14,6 @@ export function chatRoutes(deps: Deps) {
   const app = new Hono<Env>();
   const auth = requireUser(deps);
   app.use('/chat/*', auth);
-  app.use('/folders/*', auth);
 
   app.get('/chat/groups', (c) => {
     const me = c.get('user').id;
@@ -71,6 +70,59 @@ export function chatRoutes(deps: Deps) {
     return c.json({ status: 'success' });
   });
 
+  app.post('/chat/group/update/:id', async (c) => {
+    const me = c.get('user').id;
+    const chat = chats.chatFor(me, c.req.param('id'));
+    if (!chat) return notFound(c, 'Chat not found.');
+    if (chat.ownerId !== me || chat.isDm) return c.json({ message: 'Only the owner can edit this chat.' }, 403);
+    const body = await jsonBody(c);
+    const errors: Record<string, string[]> = {};
+    const name = text(body.name).trim();
+    if (!name) errors.name = ['The name field is required.'];
+    const ids = body.assistant_ids;
+    const assistants = ids === undefined ? null : Array.isArray(ids) ? ids.map((id) => chats.assistantFor(me, String(id))) : [undefined];
+    if (assistants?.some((a) => a === undefined)) errors.assistant_ids = ['Every assistant must be one of your assistants.'];
+    const folderId = body.folder_id === undefined ? undefined : body.folder_id === null || body.folder_id === '' ? null : String(body.folder_id);
+    if (folderId && chats.folders.get(folderId)?.ownerId !== me) errors.folder_id = ['The selected folder is invalid.'];
+    if (Object.keys(errors).length) return invalid(c, errors);
+    chat.name = name;
+    // Assistants that stay keep their state in the chat; an empty list leaves them as they are.
+    if (assistants?.length) chat.assistants = assistants.map((a) => chat.assistants.find((x) => x.id === a!.id) ?? { id: a!.id, state: 'active' as const });
+    if (folderId === null) chat.folderOf.delete(me);
+    else if (folderId) chat.folderOf.set(me, folderId);
+    return c.json({ data: present.listItem(chat, me) });
+  });
+
+  // Leaving ends the membership at once, so that forgetting a chat left before finds nothing (404).
+  const leave = (userId: number, chatId: string) => {
+    const chat = chats.chatFor(userId, chatId);
+    if (!chat) return { status: 404 as const, message: 'Chat not found.' };
+    if (chat.ownerId === userId) return { status: 403 as const, message: 'The owner deletes the chat instead.' };
+    chat.memberIds = chat.memberIds.filter((id) => id !== userId);
+    chat.folderOf.delete(userId);
+    chat.pinnedAt.delete(userId);
+    return { status: 200 as const, chat };
+  };
+
+  app.post('/chat/group/:id/leave', (c) => {
+    const user = c.get('user');
+    const outcome = leave(user.id, c.req.param('id'));
+    if (outcome.status !== 200) return c.json({ message: outcome.message }, outcome.status);
+    deps.announce.notify(outcome.chat.ownerId, 'member_left_chat', {
+      from_user: `${user.firstName} ${user.lastName}`.trim(),
+      from_user_id: user.id,
+      chat_uuid: outcome.chat.id,
+      chat_name: outcome.chat.name,
+    });
+    return c.json({ status: 'success' });
+  });
+
+  app.delete('/chat/group/:id/membership', (c) => {
+    const outcome = leave(c.get('user').id, c.req.param('id'));
+    if (outcome.status !== 200) return c.json({ message: outcome.message }, outcome.status);
+    return c.json({ status: 'success' });
+  });
+
   app.get('/chat/group/:id', (c) => {
     const me = c.get('user').id;
     const chat = chats.chatFor(me, c.req.param('id'));
@@ -105,22 +157,6 @@ export function chatRoutes(deps: Deps) {
     if (!chat) return notFound(c, 'Chat not found.');
     deps.announce.typing(chat, c.get('user'));
     return c.json({ status: 'success' });
-  });
-
-  app.get('/chat/folders', (c) => c.json({ data: chats.foldersOf(c.get('user').id).map((f) => present.folder(f)) }));
-
-  // No folder of the stand-in has a master chat; folders of other users are left out of the map.
-  const notSynced = { is_synced: false, master_chat: null };
-  app.get('/folders/sync-status-bulk', (c) => {
-    const me = c.get('user').id;
-    const ids = (c.req.query('folder_ids') ?? '').split(',').map((id) => id.trim()).filter(Boolean);
-    const data: Record<string, typeof notSynced> = {};
-    for (const id of ids) if (chats.folders.get(id)?.ownerId === me) data[id] = notSynced;
-    return c.json({ data });
-  });
-  app.get('/folders/:id/sync-status', (c) => {
-    if (chats.folders.get(c.req.param('id'))?.ownerId !== c.get('user').id) return notFound(c, 'Folder not found.');
-    return c.json({ data: notSynced });
   });
 
   return app;
