@@ -1,0 +1,10 @@
+import type { AreaTable } from '../types';
+
+const message_text: AreaTable<'message_text'> = {
+  copy_code: "কোড কপি করুন",
+  copied: "কপি হয়েছে",
+  sources: "উৎস",
+  footnotes: "পাদটীকা",
+};
+
+export default message_text;

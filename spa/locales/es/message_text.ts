@@ -1,0 +1,10 @@
+import type { AreaTable } from '../types';
+
+const message_text: AreaTable<'message_text'> = {
+  copy_code: "Copiar código",
+  copied: "Copiado",
+  sources: "Fuentes",
+  footnotes: "Notas al pie",
+};
+
+export default message_text;

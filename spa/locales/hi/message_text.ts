@@ -1,0 +1,10 @@
+import type { AreaTable } from '../types';
+
+const message_text: AreaTable<'message_text'> = {
+  copy_code: "कोड कॉपी करें",
+  copied: "कॉपी हो गया",
+  sources: "स्रोत",
+  footnotes: "फ़ुटनोट",
+};
+
+export default message_text;

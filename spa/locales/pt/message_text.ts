@@ -1,0 +1,10 @@
+import type { AreaTable } from '../types';
+
+const message_text: AreaTable<'message_text'> = {
+  copy_code: "Copiar código",
+  copied: "Copiado",
+  sources: "Fontes",
+  footnotes: "Notas de rodapé",
+};
+
+export default message_text;

@@ -1,0 +1,3 @@
+export { MessageCitations } from './Citations';
+export { MessageText, preloadMessageText, type MessageTextProps } from './MessageText';
+export { safeUrl } from './safe-url';
