@@ -4,11 +4,13 @@
  * (1280x800) and a narrow (560x760) window, against the stand-in service.
  *   node e2e/screenshots.mjs <output directory> [scene name filter…]
  * Scenes that need the desktop host get a scripted bridge in the page (models, an update offer).
+ * Fixture scenes show a page of e2e/fixtures (one part of the client on its own), served beside.
  */
 import { mkdirSync, rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { launchBrowser } from './lib/browser.mjs';
 import { buildClient } from './lib/build.mjs';
+import { serveFixturePage } from './lib/fixture-pages.mjs';
 import { freePort } from './lib/processes.mjs';
 import { control, startStandIn } from './lib/stand-in.mjs';
 
@@ -63,6 +65,26 @@ function fakeDesktopHost() {
   };
 }
 
+const fixtures = new Map();
+
+/** Opens a fixture page (served on first use); its outside addresses (sample links, images) are never fetched. */
+async function openFixture(page, name, query = '') {
+  if (!fixtures.has(name)) fixtures.set(name, serveFixturePage(name));
+  const fixture = await fixtures.get(name);
+  await page.route('**/*', (route) => (route.request().url().startsWith(fixture.origin) ? route.continue() : route.abort()));
+  await page.goto(fixture.url + query);
+}
+
+/** Every message rendered, and every code block that names a grammar the renderer knows highlighted. */
+async function messageTextReady(page) {
+  await page.waitForFunction(() => document.querySelector('.message-text') && !document.querySelector('.message-text__plain'));
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll('[data-testid="code-block"]')].every(
+      (b) => !/^(python|ts)$/.test(b.querySelector('.md-code__language').textContent) || b.querySelector('code').dataset.highlighted === 'true',
+    ),
+  );
+}
+
 async function signIn(page, origin) {
   await page.goto(`${origin}/login`);
   await page.getByLabel('Email').fill('ada@quorble.test');
@@ -71,8 +93,10 @@ async function signIn(page, origin) {
   await page.locator('[data-testid="shell-wide"], [data-testid="shell-narrow"]').first().waitFor();
 }
 
-/** name → how to reach it; `desktop` scenes run with the scripted bridge. */
+/** name → how to reach it; `desktop` scenes run with the scripted bridge; `ready` waits before the picture. */
 const SCENES = [
+  { name: 'message-text', open: (page) => openFixture(page, 'message-text'), ready: messageTextReady, fullPage: true },
+  { name: 'message-text-hostile', open: (page) => openFixture(page, 'message-text', '?show=hostile'), ready: messageTextReady },
   { name: 'login', open: (page, origin) => page.goto(`${origin}/login`) },
   {
     name: 'login-error',
@@ -162,10 +186,11 @@ try {
           else await page.goto(`${origin}${scene.path}`);
           await page.waitForLoadState('networkidle');
           if (scene.then) await scene.then(page);
+          if (scene.ready) await scene.ready(page);
           // Let transitions and fonts settle before the picture.
           await page.evaluate(() => document.fonts.ready);
           await page.waitForTimeout(300);
-          await page.screenshot({ path: file });
+          await page.screenshot({ path: file, fullPage: scene.fullPage ?? false });
           console.log(file);
         } catch (error) {
           failures += 1;
@@ -178,6 +203,7 @@ try {
   }
 } finally {
   await running.close();
+  for (const fixture of fixtures.values()) await (await fixture).stop();
   await standIn.stop();
   rmSync(clientDir, { recursive: true, force: true });
 }

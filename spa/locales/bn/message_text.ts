@@ -2,7 +2,6 @@ import type { AreaTable } from '../types';
 
 const message_text: AreaTable<'message_text'> = {
   copy_code: "কোড কপি করুন",
-  copied: "কপি হয়েছে",
   sources: "উৎস",
   footnotes: "পাদটীকা",
 };

@@ -1,7 +1,6 @@
 // Rendered message text: code blocks and the sources an answer cites.
 export default {
   copy_code: 'Copy code',
-  copied: 'Copied',
   sources: 'Sources',
   footnotes: 'Footnotes',
 };

@@ -2,7 +2,6 @@ import type { AreaTable } from '../types';
 
 const message_text: AreaTable<'message_text'> = {
   copy_code: "Copiar código",
-  copied: "Copiado",
   sources: "Fuentes",
   footnotes: "Notas al pie",
 };

@@ -2,7 +2,6 @@ import type { AreaTable } from '../types';
 
 const message_text: AreaTable<'message_text'> = {
   copy_code: "Copier le code",
-  copied: "Copié",
   sources: "Sources",
   footnotes: "Notes de bas de page",
 };

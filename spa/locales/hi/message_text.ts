@@ -2,7 +2,6 @@ import type { AreaTable } from '../types';
 
 const message_text: AreaTable<'message_text'> = {
   copy_code: "कोड कॉपी करें",
-  copied: "कॉपी हो गया",
   sources: "स्रोत",
   footnotes: "फ़ुटनोट",
 };

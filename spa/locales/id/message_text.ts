@@ -2,7 +2,6 @@ import type { AreaTable } from '../types';
 
 const message_text: AreaTable<'message_text'> = {
   copy_code: "Salin kode",
-  copied: "Disalin",
   sources: "Sumber",
   footnotes: "Catatan kaki",
 };

@@ -2,7 +2,6 @@ import type { AreaTable } from '../types';
 
 const message_text: AreaTable<'message_text'> = {
   copy_code: "复制代码",
-  copied: "已复制",
   sources: "来源",
   footnotes: "脚注",
 };

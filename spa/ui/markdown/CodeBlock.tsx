@@ -58,7 +58,7 @@ function CopyButton({ code }: { code: string }) {
   };
   return (
     <button type="button" className="md-code__copy" onClick={copy} data-testid="code-copy">
-      {copied ? t('message_text.copied') : t('message_text.copy_code')}
+      {copied ? t('common.copied') : t('message_text.copy_code')}
     </button>
   );
 }

@@ -1,10 +1,11 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
+import { renderScreen } from '../../test/render';
 import { grammarFor } from './highlight';
 import { MarkdownBody } from './MarkdownBody';
 import { MessageText } from './MessageText';
-import { mount, unmountAll } from './test-render';
+import { renderStreamedMessage } from './stream-harness';
 
 // Counts the highlighter's work, to show that re-rendering a message does not highlight again.
 const highlighter = vi.hoisted(() => ({ calls: [] as string[] }));
@@ -23,8 +24,6 @@ vi.mock('lowlight', async (importOriginal) => {
     },
   };
 });
-
-afterEach(unmountAll);
 
 const html = (container: HTMLElement) => container.innerHTML;
 const codeOf = (container: HTMLElement) => [...container.querySelectorAll('[data-testid="code-block"] code')] as HTMLElement[];
@@ -52,12 +51,12 @@ describe('GitHub-flavoured Markdown', () => {
     { name: 'heading', text: '## Title', selector: 'h2', count: 1 },
     { name: 'link', text: '[site](https://ok.example/)', selector: 'a[href="https://ok.example/"]', count: 1 },
   ])('$name', async ({ text, selector, count }) => {
-    const { container } = await mount(<MarkdownBody text={text} />);
+    const { container } = await renderScreen(<MarkdownBody text={text} />);
     expect(container.querySelectorAll(selector), html(container)).toHaveLength(count);
   });
 
   it('a wide table scrolls inside its own box', async () => {
-    const { container } = await mount(<MarkdownBody text={'| a | b |\n|---|---|\n| 1 | 2 |'} />);
+    const { container } = await renderScreen(<MarkdownBody text={'| a | b |\n|---|---|\n| 1 | 2 |'} />);
     expect(container.querySelector('.md-table > table')).not.toBeNull();
   });
 });
@@ -72,7 +71,7 @@ describe('line breaks', () => {
     { name: '"<br>" in inline code stays as written', text: '`a<br>b`', breaks: 0, literal: 'a<br>b' },
     { name: '"<br>" in a code block stays as written', text: '```\na<br>b\n```', breaks: 0, literal: 'a<br>b' },
   ])('$name', async ({ text, breaks, selector, literal }) => {
-    const { container } = await mount(<MarkdownBody text={text} />);
+    const { container } = await renderScreen(<MarkdownBody text={text} />);
     expect(container.querySelectorAll('br'), html(container)).toHaveLength(breaks);
     if (selector) expect(container.querySelector(selector), html(container)).not.toBeNull();
     if (literal) expect(container.textContent).toContain(literal);
@@ -84,7 +83,7 @@ describe('code blocks', () => {
     const writeText = vi.fn(() => Promise.resolve());
     vi.spyOn(navigator, 'clipboard', 'get').mockReturnValue({ writeText } as unknown as Clipboard);
     const code = 'const a = 1;\n\n  indented();';
-    const { container } = await mount(<MarkdownBody text={'```ts\n' + code + '\n```'} />);
+    const { container } = await renderScreen(<MarkdownBody text={'```ts\n' + code + '\n```'} />);
     expect(container.querySelector('.md-code__language')?.textContent).toBe('ts');
     const button = container.querySelector<HTMLButtonElement>('[data-testid="code-copy"]')!;
     expect(button.textContent).toBe('Copy code');
@@ -99,7 +98,7 @@ describe('code blocks', () => {
     { name: 'an alias', fence: 'py' },
     { name: 'any letter case', fence: 'PyThOn' },
   ])('a known language highlights, named by $name', async ({ fence }) => {
-    const { container } = await mount(<MarkdownBody text={`\`\`\`${fence}\ndef f_${fence}(): return 1\n\`\`\``} />);
+    const { container } = await renderScreen(<MarkdownBody text={`\`\`\`${fence}\ndef f_${fence}(): return 1\n\`\`\``} />);
     await settle(() => expect(codeOf(container)[0]?.dataset.highlighted).toBe('true'));
     expect(container.querySelector('.md-code .hljs-keyword')?.textContent).toBe('def');
   });
@@ -109,7 +108,7 @@ describe('code blocks', () => {
   });
 
   it('a block of an unknown language stays plain text', async () => {
-    const { container } = await mount(<MarkdownBody text={'```constructor\nx = 1\n```\n```python\nkeep = 1\n```'} />);
+    const { container } = await renderScreen(<MarkdownBody text={'```constructor\nx = 1\n```\n```python\nkeep = 1\n```'} />);
     await settle(() => expect(codeOf(container)[1]?.dataset.highlighted).toBe('true'));
     expect(codeOf(container)[0]?.dataset.highlighted).toBe('false');
     expect(codeOf(container)[0]?.textContent).toBe('x = 1');
@@ -119,25 +118,25 @@ describe('code blocks', () => {
 describe('a streaming answer', () => {
   it('highlights each code block once, and the block being written only when it is complete', async () => {
     // The grammar is loaded before the stream so that every render below is synchronous.
-    const { container: warm } = await mount(<MarkdownBody text={'```python\nwarm = 0\n```'} />);
+    const { container: warm } = await renderScreen(<MarkdownBody text={'```python\nwarm = 0\n```'} />);
     await settle(() => expect(codeOf(warm)[0]?.dataset.highlighted).toBe('true'));
 
     const first = 'first = 1\nprint(first)';
     const second = 'second = 2\nprint(second)';
     const answer = `Here:\n\n\`\`\`python\n${first}\n\`\`\`\n\nand then\n\n\`\`\`python\n${second}\n\`\`\`\n`;
     highlighter.calls.length = 0;
-    const { container, rerender } = await mount(<MarkdownBody text="" streaming />);
+    const { container, show } = await renderStreamedMessage();
     for (let end = 1; end <= answer.length; end += 4) {
       const shown = answer.slice(0, end);
-      await rerender(<MarkdownBody text={shown} streaming />);
+      await show({ text: shown, streaming: true });
       // Inside an open fence the last block is the one being written: not highlighted while it grows.
       const insideFence = shown.split('```').length % 2 === 0;
       if (insideFence) expect(codeOf(container).at(-1)?.dataset.highlighted).toBe('false');
     }
-    await rerender(<MarkdownBody text={answer} streaming />);
+    await show({ text: answer, streaming: true });
     expect(codeOf(container).map((c) => c.dataset.highlighted)).toEqual(['true', 'false']);
 
-    await rerender(<MarkdownBody text={answer} streaming={false} />);
+    await show({ text: answer, streaming: false });
     expect(codeOf(container).map((c) => c.dataset.highlighted)).toEqual(['true', 'true']);
     expect(highlighter.calls).toEqual([first, second]);
   });
@@ -145,7 +144,7 @@ describe('a streaming answer', () => {
 
 describe('MessageText', () => {
   it('loads the renderer on demand and shows the Markdown', async () => {
-    const { container } = await mount(<MessageText text={'**hello**<br>world'} />);
+    const { container } = await renderScreen(<MessageText text={'**hello**<br>world'} />);
     await settle(() => expect(container.querySelector('[data-testid="message-text"] strong')?.textContent).toBe('hello'));
     expect(container.querySelectorAll('br')).toHaveLength(1);
   });

@@ -4,11 +4,12 @@
  * rendered message runs nothing and navigates nowhere: no markup is taken from the text, and the
  * only followable addresses are absolute http, https and mailto ones, opened outside the client.
  */
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
+import { renderScreen } from '../../test/render';
 import { MessageCitations } from './Citations';
 import { HOSTILE_CASES, PWN } from './hostile-texts';
 import { MarkdownBody } from './MarkdownBody';
-import { mount, unmountAll } from './test-render';
+import { renderStreamedMessage } from './stream-harness';
 
 declare global {
   interface Window {
@@ -61,10 +62,8 @@ describe('hostile message text', () => {
   beforeEach(() => {
     delete window.__pwned;
   });
-  afterEach(unmountAll);
-
-  it.each(HOSTILE_CASES)('$name', async ({ text, shows = [], links = [], images = [] }) => {
-    const { container } = await mount(<MarkdownBody text={text} />);
+    it.each(HOSTILE_CASES)('$name', async ({ text, shows = [], links = [], images = [] }) => {
+    const { container } = await renderScreen(<MarkdownBody text={text} />);
     expectInert(container);
     for (const visible of shows) expect(container.textContent).toContain(visible);
     expect(linksOf(container)).toEqual(links);
@@ -73,18 +72,16 @@ describe('hostile message text', () => {
 
   it('while streaming, a half-written hostile text is as inert at every length', async () => {
     const text = `Look: [x](javascript:${PWN}) <img src=x onerror="${PWN}">\n\n\`\`\`html\n<script>${PWN}</script>\n\`\`\`\n[ok](https://ok.example/)`;
-    const { container, rerender } = await mount(<MarkdownBody text="" streaming />);
+    const { container, show } = await renderStreamedMessage();
     for (let end = 1; end <= text.length; end += 3) {
-      await rerender(<MarkdownBody text={text.slice(0, end)} streaming />);
+      await show({ text: text.slice(0, end), streaming: true });
       expectInert(container);
     }
   });
 });
 
 describe('citations', () => {
-  afterEach(unmountAll);
-
-  it('link only followable addresses and show every title as text', async () => {
+    it('link only followable addresses and show every title as text', async () => {
     const citations = [
       { title: 'Safe source', url: 'https://ok.example/paper' },
       { title: `<img src=x onerror="${PWN}">`, url: 'https://ok.example/img' },
@@ -93,7 +90,7 @@ describe('citations', () => {
       { title: 'No address' },
       'not a record',
     ];
-    const { container } = await mount(<MessageCitations citations={citations} />);
+    const { container } = await renderScreen(<MessageCitations citations={citations} />);
     expectInert(container);
     expect(linksOf(container)).toEqual(['https://ok.example/paper', 'https://ok.example/img']);
     const items = [...container.querySelectorAll('li')].map((li) => li.textContent);
