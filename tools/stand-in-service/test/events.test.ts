@@ -89,7 +89,7 @@ describe('global event stream', () => {
     const keepAlive = await readStream(await globalStream(adaToken), (s) => s.payloads.some((p) => typeof p.ts === 'number'));
     assert.ok(keepAlive.events.filter((e) => e.data.includes('"ts"')).every((e) => !e.id));
 
-    await control('/global-stream/stall', { ms: 50 });
+    await control('/global-stream/stall', { ms: 60_000 });
     let stalledOnArrival: boolean | null = null;
     const stalledRead = readStream(await globalStream(adaToken), (s) => {
       if (!typed(s).length) return false;
@@ -97,6 +97,8 @@ describe('global event stream', () => {
       return true;
     });
     await control('/global-event', { to: 'ada@quorble.test', event: { type: 'contact_changed' } });
+    assert.equal(deps.events.isStalled(), true);
+    await control('/global-stream/stall', { ms: 0 });
     assert.deepEqual(typed(await stalledRead), [{ type: 'contact_changed' }]);
     assert.equal(stalledOnArrival, false, 'written only once the stall was over');
 

@@ -89,14 +89,16 @@ export class EventLog {
     return this.stalledUntil > this.now();
   }
 
-  /** No stream writes anything (events wait, keep-alives are skipped) for `ms`. */
+  /** No stream writes anything (events wait, keep-alives are skipped) for `ms`; 0 ends a stall now. */
   stall(ms: number): void {
-    this.stalledUntil = this.now() + ms;
     clearTimeout(this.stallTimer);
-    this.stallTimer = setTimeout(() => {
+    const resume = () => {
       this.stalledUntil = 0;
       for (const connection of this.connections) connection.resume();
-    }, ms);
+    };
+    if (ms <= 0) return resume();
+    this.stalledUntil = this.now() + ms;
+    this.stallTimer = setTimeout(resume, ms);
   }
 
   dropAll(): number {

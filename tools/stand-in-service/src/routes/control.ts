@@ -98,7 +98,7 @@ export function controlRoutes(deps: Deps, localCompletions: LocalCompletion[]) {
 
   app.post('/global-stream/stall', async (c) => {
     const ms = (await jsonBody(c)).ms;
-    if (!wholeIn(ms, 1, 600_000)) return c.json({ message: '"ms" must be a whole number of milliseconds.' }, 400);
+    if (!wholeIn(ms, 0, 600_000)) return c.json({ message: '"ms" must be a whole number of milliseconds (0 ends a stall).' }, 400);
     events.stall(ms);
     return c.json({ ok: true, ms });
   });
