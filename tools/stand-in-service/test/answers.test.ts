@@ -56,11 +56,15 @@ describe('answers of the scripted assistants', () => {
         emit(hash, event);
       };
       t.after(() => void (deps.generation.emit = emit));
+      // Held until the stream is attached, so that it sees every step as it happens.
+      deps.generation.pause();
       const sent = (await me.api.expect(200, me.api.post(`/api/v1/chat/group/send/${chat}`, { message: QUESTION, use_streaming: true }))).data;
       const [question, answer] = sent;
       assert.equal(sent.length, 2);
       assert.equal(answer.message_hash, question.message_hash);
-      const read = await readStream(await stream(me.token, question.message_hash));
+      const reading = readStream(await stream(me.token, question.message_hash));
+      deps.generation.resume();
+      const read = await reading;
       assert.equal(read.ending, 'end');
       assert.equal(read.events[0]!.event, 'connection');
       check(read.payloads.at(-1));
@@ -82,13 +86,16 @@ describe('answers of the scripted assistants', () => {
   });
 
   it('answer whether or not a stream is attached; a late stream first gets the text so far, then the rest', async () => {
-    deps.generation.settings.wordMs = 5;
     const me = await ada();
     const chat = me.chat('Team Quorble');
     const words = 'one two three four five six seven eight';
     const [question, answer] = (await me.api.expect(200, me.api.post(`/api/v1/chat/group/send/${chat}`, { message: words }))).data;
     await until(() => deps.chats.findAnswer(answer.id)!.answer.text.split(' ').length > 2);
-    const read = await readStream(await stream(me.token, question.message_hash));
+    // Mid-answer: held before its next word until the stream has attached.
+    deps.generation.pause();
+    const reading = readStream(await stream(me.token, question.message_hash));
+    deps.generation.resume();
+    const read = await reading;
     const chunks = read.payloads.filter((p) => p.type === 'stream_chunk');
     assert.ok(chunks[0].data.delta.split(' ').length > 2, 'the text so far comes as one chunk');
     assert.equal(chunks.map((p) => p.data.delta).join(''), words, 'nothing lost, nothing twice');
@@ -157,10 +164,13 @@ describe('sending', () => {
     const [question, ...answers] = (await me.api.expect(200, me.api.post(`/api/v1/chat/group/send/${drills}`, { message: 'Try again' }))).data;
     await deps.generation.whenIdle();
     const broken = answers.find((a: any) => a.assistant_name === 'Broken');
+    deps.generation.pause();
     const fresh = (await me.api.expect(200, me.api.get(`/api/v1/chat/group/network-response/regen/${broken.id}`))).data;
     assert.notEqual(fresh.id, broken.id);
     assert.equal(fresh.message_hash, question.message_hash);
-    const read = await readStream(await stream(me.token, question.message_hash));
+    const reading = readStream(await stream(me.token, question.message_hash));
+    deps.generation.resume();
+    const read = await reading;
     assert.equal(read.payloads.at(-1).type, 'stream_error');
     const held = deps.chats.findBlock(question.message_hash)!.block.answers;
     assert.equal(held.length, answers.length, 'replaced, not added');
@@ -175,16 +185,18 @@ describe('sending', () => {
 });
 
 describe('answer stream', () => {
+  /** An answer held before its first word: `go` lets it run once a stream is attached. */
   async function pending() {
-    deps.generation.settings.wordMs = 2;
     const me = await ada();
     const chat = me.chat('Team Quorble');
+    deps.generation.pause();
     const [question, answer] = (await me.api.expect(200, me.api.post(`/api/v1/chat/group/send/${chat}`, { message: 'a b c d e f g h i j k l' }))).data;
-    return { me, chat, question, answer };
+    return { me, chat, question, answer, go: () => deps.generation.resume() };
   }
 
   it('takes the token from the header or the query, and refuses strangers', async () => {
-    const { me, question } = await pending();
+    const { me, question, go } = await pending();
+    go();
     const tess = await standIn.signIn('tess@quorble.test');
     assert.equal((await app.request(`/app/sse-stream?uuid=${question.message_hash}`)).status, 401);
     assert.equal((await app.request(`/app/sse-stream?uuid=${question.message_hash}&token=nope`)).status, 401);
@@ -203,9 +215,11 @@ describe('answer stream', () => {
     ['unauthorized', 'end'],
   ] as const) {
     it(`fault "${mode}" cuts the stream after two events while the answer goes on to the end`, async () => {
-      const { me, chat, question, answer } = await pending();
+      const { me, chat, question, answer, go } = await pending();
       await control('/stream-fault', { mode, afterEvents: 2 });
-      const read = await readStream(await stream(me.token, question.message_hash));
+      const reading = readStream(await stream(me.token, question.message_hash));
+      go();
+      const read = await reading;
       assert.equal(read.ending === 'end' ? 'end' : 'error', expectEnding);
       const data = read.payloads.filter((p) => p.type);
       assert.equal(data.length, 2);
@@ -220,7 +234,8 @@ describe('answer stream', () => {
 
   for (const status of [401, 500]) {
     it(`fault "http-${status}" refuses the stream with ${status}`, async () => {
-      const { me, question } = await pending();
+      const { me, question, go } = await pending();
+      go();
       await control('/stream-fault', { mode: `http-${status}` });
       assert.equal((await stream(me.token, question.message_hash)).status, status);
       assert.equal((await stream(me.token, question.message_hash)).status, 200);

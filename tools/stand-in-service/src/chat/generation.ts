@@ -68,8 +68,9 @@ class Job {
     this.generation.emit(this.block.hash, { type, data });
   }
 
-  wait(ms: number): Promise<unknown> {
-    return sleep(ms, undefined, { signal: this.signal });
+  async wait(ms: number): Promise<void> {
+    await sleep(ms, undefined, { signal: this.signal });
+    await this.generation.whilePaused(this.signal);
   }
 
   begin(): void {
@@ -171,8 +172,41 @@ export class Generation {
   private listeners = new Map<string, Set<BlockListener>>();
   private jobs = new Map<string, AbortController>();
   private running = new Set<Promise<void>>();
+  private gate: { opened: Promise<void>; open: () => void } | null = null;
 
   constructor(readonly chats: ChatStore) {}
+
+  get paused(): boolean {
+    return this.gate !== null;
+  }
+
+  /** Holds every answer before its next step until `resume`: tests attach streams mid-answer this way. */
+  pause(): void {
+    if (this.gate) return;
+    let open = () => {};
+    const opened = new Promise<void>((resolve) => (open = resolve));
+    this.gate = { opened, open };
+  }
+
+  resume(): void {
+    this.gate?.open();
+    this.gate = null;
+  }
+
+  async whilePaused(signal: AbortSignal): Promise<void> {
+    while (this.gate) {
+      const gate = this.gate;
+      await new Promise<void>((resolve, reject) => {
+        const abort = () => reject(signal.reason);
+        if (signal.aborted) return abort();
+        signal.addEventListener('abort', abort, { once: true });
+        void gate.opened.then(() => {
+          signal.removeEventListener('abort', abort);
+          resolve();
+        });
+      });
+    }
+  }
 
   subscribe(hash: string, listener: BlockListener): () => void {
     let set = this.listeners.get(hash);
@@ -299,7 +333,7 @@ export class Generation {
     }
   }
 
-  /** Resolves once no job is running (a Silent answer's job ends at once; its answer stays pending). */
+  /** Resolves once no job is running (a Silent answer's job ends at once; its answer stays pending). Not while paused. */
   async whenIdle(): Promise<void> {
     while (this.running.size > 0) await Promise.all([...this.running]);
   }
@@ -309,6 +343,7 @@ export class Generation {
     this.jobs.clear();
     for (const hash of [...this.listeners.keys()]) this.emit(hash, 'end');
     this.listeners.clear();
+    this.resume();
     this.settings = { ...DEFAULT_GENERATION };
   }
 }

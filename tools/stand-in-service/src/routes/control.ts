@@ -56,7 +56,12 @@ export function controlRoutes(deps: Deps, localCompletions: LocalCompletion[]) {
       if (!wholeIn(value, key === 'heartbeatMs' ? 10 : 0, 3_600_000)) return c.json({ message: `"${key}" must be a whole number of milliseconds.` }, 400);
       generation.settings[key] = value;
     }
-    return c.json(generation.settings);
+    if (body.paused !== undefined) {
+      if (typeof body.paused !== 'boolean') return c.json({ message: '"paused" must be true or false.' }, 400);
+      if (body.paused) generation.pause();
+      else generation.resume();
+    }
+    return c.json({ ...generation.settings, paused: generation.paused });
   });
 
   app.post('/stream-fault', async (c) => {
