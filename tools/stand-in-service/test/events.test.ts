@@ -202,6 +202,8 @@ describe('presence and contacts', () => {
     deps.store.addUser({ email: 'zed@quorble.test', passwordHash: hashPassword(DEMO_PASSWORD), emailVerified: true, firstName: 'Zed', lastName: 'Zero', nickname: 'zed', username: 'zed' });
     const { adaToken, ada, tess, team } = await people();
     const zed = standIn.as(await standIn.signIn('zed@quorble.test'));
+    assert.deepEqual((await ada.data('/api/v1/users/search?q=@ZE')).map((u: any) => u.username), ['zed']);
+    assert.deepEqual(await ada.data('/api/v1/users/search?q=z'), []);
     await tess.expect(403, tess.post(`/api/v1/chat/group/${team}/invite`, { username: 'zed' }));
     await ada.expect(422, ada.post(`/api/v1/chat/group/${team}/invite`, { username: 'tess' }));
     await ada.expect(200, ada.post(`/api/v1/chat/group/${team}/invite`, { username: '@zed' }));

@@ -9,6 +9,18 @@ export function chatInviteRoutes(deps: Deps) {
   const { chats, store, announce, present } = deps;
   const app = new Hono<Env>();
   app.use('/chat/*', requireUser(deps));
+  app.use('/users/search', requireUser(deps));
+
+  // People to invite, by nickname or name; a leading "@" is ignored, fewer than 2 characters find nobody.
+  app.get('/users/search', (c) => {
+    const q = (c.req.query('q') ?? '').trim().replace(/^@/, '').toLowerCase();
+    if (q.length < 2) return c.json({ data: [] });
+    const me = c.get('user').id;
+    const found = [...store.users.values()].filter(
+      (u) => u.id !== me && u.emailVerified && [u.nickname, `${u.firstName} ${u.lastName}`].some((v) => v.toLowerCase().includes(q)),
+    );
+    return c.json({ data: found.slice(0, 20).map((u) => ({ id: u.id, user_id: u.id, username: u.nickname, name: `${u.firstName} ${u.lastName}`.trim() })) });
+  });
   /** chat id → invited user id → inviter */
   const invites = deps.chatInvites;
 
