@@ -29,24 +29,28 @@ export function globalStreamRoutes(deps: Deps) {
 
     const encoder = new TextEncoder();
     let stop = () => {};
+    // Cleared when the stream ends, is cut, or the client goes away.
+    let open = true;
     // Set when the client went away.
     let gone = false;
     const body = new ReadableStream<Uint8Array>({
       start(controller) {
-        let open = true;
         let writing: Promise<void> = Promise.resolve();
         let stalled: LoggedEvent[] = [];
 
         // One event's pieces go out in order, and before the next event's.
         const write = (id: number | null, payload: unknown, raw: boolean) => {
           const pieces = frame(id, payload, raw, events.settings.framing);
-          writing = writing.then(async () => {
-            for (const [i, piece] of pieces.entries()) {
-              if (!open) return;
-              if (i > 0) await sleep(SPLIT_PAUSE_MS);
-              if (open) controller.enqueue(encoder.encode(piece));
-            }
-          });
+          writing = writing
+            .then(async () => {
+              for (const [i, piece] of pieces.entries()) {
+                if (i > 0) await sleep(SPLIT_PAUSE_MS);
+                if (!open) return;
+                controller.enqueue(encoder.encode(piece));
+              }
+            })
+            // The client may go between two pieces; nothing is left to write to then.
+            .catch(() => {});
         };
         const finish = (how: 'close' | 'drop') => {
           if (!open) return;
@@ -89,6 +93,7 @@ export function globalStreamRoutes(deps: Deps) {
       },
       cancel() {
         gone = true;
+        open = false;
         stop();
       },
     });
