@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { useStore } from 'zustand';
 import { clearDebugLogs, debugLogStore, exportLogsAsText, loadDebugLogs } from '../lib/debug-log';
 import { HostStatus } from './HostStatus';
+import { Button } from '../ui';
 
 const EXPORT_FILE = 'quorble-debug-logs.txt';
 
@@ -34,15 +35,15 @@ export function DebugLogsScreen() {
       <HostStatus />
       <div className="debug-logs__actions">
         <span data-testid="debug-log-count">{t('debug_logs.entries', { count: entries.length })}</span>
-        <button type="button" onClick={() => loadDebugLogs()}>
+        <Button size="sm" variant="secondary" onClick={() => loadDebugLogs()}>
           {t('debug_logs.refresh')}
-        </button>
-        <button type="button" onClick={() => clearDebugLogs()}>
+        </Button>
+        <Button size="sm" variant="secondary" onClick={() => clearDebugLogs()}>
           {t('debug_logs.clear')}
-        </button>
-        <button type="button" disabled={entries.length === 0} onClick={() => void exportText(exportLogsAsText(entries))}>
+        </Button>
+        <Button size="sm" variant="secondary" disabled={entries.length === 0} onClick={() => void exportText(exportLogsAsText(entries))}>
           {t('debug_logs.export')}
-        </button>
+        </Button>
       </div>
       {entries.length === 0 ? (
         <p className="debug-logs__empty">{t('debug_logs.empty')}</p>

@@ -21,8 +21,8 @@ export function initialsOf(name: string): string {
 export interface AvatarProps {
   name: string;
   /** An address already resolved by the caller; a picture that fails to load falls back to initials. */
-  src?: string | null;
-  size?: number;
+  src?: string | null | undefined;
+  size?: number | undefined;
 }
 
 /** A person's or an assistant's picture, or their initials on a colour of their own. */

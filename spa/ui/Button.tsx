@@ -4,10 +4,10 @@ export type ButtonVariant = 'primary' | 'secondary' | 'danger' | 'ghost';
 export type ButtonSize = 'md' | 'sm';
 
 export interface ButtonLook {
-  variant?: ButtonVariant;
-  size?: ButtonSize;
+  variant?: ButtonVariant | undefined;
+  size?: ButtonSize | undefined;
   /** Fills the width of its container. */
-  wide?: boolean;
+  wide?: boolean | undefined;
 }
 
 /** The class list of a button's look, for links and labels that must look like one. */
@@ -17,7 +17,7 @@ export function buttonClass({ variant = 'primary', size = 'md', wide = false }: 
     .join(' ');
 }
 
-export type ButtonProps = ButtonHTMLAttributes<HTMLButtonElement> & ButtonLook & { testId?: string };
+export type ButtonProps = ButtonHTMLAttributes<HTMLButtonElement> & ButtonLook & { testId?: string | undefined };
 
 /** A text button. `type` defaults to "button" so a button inside a form never submits by accident. */
 export const Button = forwardRef<HTMLButtonElement, ButtonProps>(function Button(
@@ -33,19 +33,22 @@ export type IconButtonProps = Omit<ButtonHTMLAttributes<HTMLButtonElement>, 'chi
   /** The accessible name; also the tooltip. An icon has no text of its own. */
   label: string;
   icon: ReactNode;
-  variant?: IconButtonVariant;
-  size?: 'md' | 'sm';
-  testId?: string;
+  variant?: IconButtonVariant | undefined;
+  size?: 'md' | 'sm' | undefined;
+  testId?: string | undefined;
 };
+
+/** The class list of an icon button's look, for a link that must look like one (a back arrow). */
+export function iconButtonClass(variant: IconButtonVariant = 'plain', size: 'md' | 'sm' = 'md', extra?: string): string {
+  return ['ui-icon-button', `ui-icon-button--${variant}`, size === 'sm' && 'ui-icon-button--sm', extra].filter(Boolean).join(' ');
+}
 
 /** A round button showing only an icon. */
 export const IconButton = forwardRef<HTMLButtonElement, IconButtonProps>(function IconButton(
   { label, icon, variant = 'plain', size = 'md', className, type = 'button', testId, title, ...rest },
   ref,
 ) {
-  const classes = ['ui-icon-button', `ui-icon-button--${variant}`, size === 'sm' && 'ui-icon-button--sm', className]
-    .filter(Boolean)
-    .join(' ');
+  const classes = iconButtonClass(variant, size, className);
   return (
     <button ref={ref} type={type} className={classes} aria-label={label} title={title ?? label} data-testid={testId} {...rest}>
       {icon}

@@ -15,17 +15,17 @@ export type DialogLayer = 'dialog' | 'top';
 
 export interface DialogProps {
   title: string;
-  children?: ReactNode;
+  children?: ReactNode | undefined;
   /** The button row, at the end. */
-  actions?: ReactNode;
+  actions?: ReactNode | undefined;
   /** Escape and the backdrop call it; null while the dialog must not be left (a running step). */
   onClose: (() => void) | null;
-  role?: 'dialog' | 'alertdialog';
-  width?: DialogWidth;
-  layer?: DialogLayer;
-  testId?: string;
+  role?: 'dialog' | 'alertdialog' | undefined;
+  width?: DialogWidth | undefined;
+  layer?: DialogLayer | undefined;
+  testId?: string | undefined;
   /** Extra data-* attributes of the panel, for tests and styles that key off a state. */
-  data?: Record<`data-${string}`, string>;
+  data?: Record<`data-${string}`, string> | undefined;
 }
 
 /** A modal panel in the middle of the window over a dimmed backdrop. */
@@ -62,11 +62,11 @@ export interface ConfirmDialogProps {
   text: string;
   confirmLabel: string;
   /** "Cancel" when not given. */
-  cancelLabel?: string;
-  destructive?: boolean;
+  cancelLabel?: string | undefined;
+  destructive?: boolean | undefined;
   onCancel: () => void;
   onConfirm: () => void;
-  testId?: string;
+  testId?: string | undefined;
 }
 
 /** A question with a cancel and a confirm button. Focus starts on the harmless answer. */

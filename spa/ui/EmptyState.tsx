@@ -2,11 +2,11 @@ import type { ReactNode } from 'react';
 
 /** What a list or screen shows when it has nothing: an icon, a title, a line of text, an action. */
 export function EmptyState({ icon, title, text, action, testId }: {
-  icon?: ReactNode;
+  icon?: ReactNode | undefined;
   title: string;
-  text?: ReactNode;
-  action?: ReactNode;
-  testId?: string;
+  text?: ReactNode | undefined;
+  action?: ReactNode | undefined;
+  testId?: string | undefined;
 }) {
   return (
     <div className="ui-empty" data-testid={testId}>

@@ -3,16 +3,16 @@ import { Link } from 'react-router-dom';
 
 export interface ListRowProps {
   title: ReactNode;
-  subtitle?: ReactNode;
+  subtitle?: ReactNode | undefined;
   /** Before the text: an avatar or an icon. */
-  leading?: ReactNode;
+  leading?: ReactNode | undefined;
   /** After the text: a time, a counter, a menu. Not part of the row's link or button. */
-  trailing?: ReactNode;
+  trailing?: ReactNode | undefined;
   /** An address makes the row a link; `onClick` without one makes it a button. */
-  to?: string;
-  onClick?: () => void;
-  selected?: boolean;
-  testId?: string;
+  to?: string | undefined;
+  onClick?: () => void | undefined;
+  selected?: boolean | undefined;
+  testId?: string | undefined;
 }
 
 /** One row of a list: a chat, an assistant, a setting. */

@@ -6,11 +6,11 @@ import { MoreIcon } from './icons';
 export interface MenuItem {
   label: string;
   onSelect: () => void;
-  icon?: ReactNode;
+  icon?: ReactNode | undefined;
   /** Drawn in the danger colour (delete, leave). */
-  danger?: boolean;
-  disabled?: boolean;
-  testId?: string;
+  danger?: boolean | undefined;
+  disabled?: boolean | undefined;
+  testId?: string | undefined;
 }
 
 export interface MenuProps {
@@ -18,9 +18,9 @@ export interface MenuProps {
   label: string;
   items: ReadonlyArray<MenuItem | null | false>;
   /** The trigger's icon; three dots when absent. */
-  icon?: ReactNode;
-  align?: 'start' | 'end';
-  testId?: string;
+  icon?: ReactNode | undefined;
+  align?: 'start' | 'end' | undefined;
+  testId?: string | undefined;
 }
 
 /**

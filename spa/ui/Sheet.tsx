@@ -7,11 +7,11 @@ import { useModalLayer } from './layer';
 
 export interface SheetProps {
   title: string;
-  subtitle?: string;
+  subtitle?: string | undefined;
   onClose: () => void;
   children: ReactNode;
-  testId?: string;
-  className?: string;
+  testId?: string | undefined;
+  className?: string | undefined;
 }
 
 /** A panel rising from the bottom over a dimmed backdrop; the backdrop, "Close" and Escape close it. */

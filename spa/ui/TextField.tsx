@@ -10,7 +10,7 @@ export type TextFieldProps = InputProps & {
   onChange: (value: string) => void;
   error?: string | null | undefined;
   hint?: string | null | undefined;
-  testId?: string;
+  testId?: string | undefined;
 };
 
 /** A labelled input with an optional hint or error under it; password inputs get a show/hide toggle. */

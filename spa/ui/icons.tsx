@@ -1,7 +1,7 @@
 /** The kit's own line icons (24-unit grid, current colour); screens keep their feature icons. */
 import type { ReactNode } from 'react';
 
-export function Icon({ children, size = 20 }: { children: ReactNode; size?: number }) {
+export function Icon({ children, size = 20 }: { children: ReactNode; size?: number | undefined }) {
   return (
     <svg
       width={size}
@@ -20,7 +20,7 @@ export function Icon({ children, size = 20 }: { children: ReactNode; size?: numb
   );
 }
 
-type IconProps = { size?: number };
+type IconProps = { size?: number | undefined };
 
 export const CloseIcon = (p: IconProps) => (
   <Icon {...p}>

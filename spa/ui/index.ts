@@ -8,7 +8,7 @@ import './layers.css';
 import './content.css';
 
 export { Avatar, initialsOf, type AvatarProps } from './Avatar';
-export { Button, IconButton, buttonClass, type ButtonProps, type ButtonVariant, type IconButtonProps, type IconButtonVariant } from './Button';
+export { Button, IconButton, buttonClass, iconButtonClass, type ButtonProps, type ButtonVariant, type IconButtonProps, type IconButtonVariant } from './Button';
 export { ConfirmDialog, Dialog, type ConfirmDialogProps, type DialogProps } from './Dialog';
 export { EmptyState } from './EmptyState';
 export { BackIcon, CloseIcon, EyeIcon, Icon, MoreIcon } from './icons';

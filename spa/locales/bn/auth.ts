@@ -5,8 +5,6 @@ const auth: AreaTable<'auth'> = {
   app_name: "Quorble",
   email: "ইমেল",
   password: "পাসওয়ার্ড",
-  show_password: "পাসওয়ার্ড দেখান",
-  hide_password: "পাসওয়ার্ড লুকান",
   back_to_login: "লগইনে ফিরে যান",
   something_went_wrong: "কিছু একটা ভুল হয়েছে",
   login: {
@@ -117,9 +115,6 @@ const auth: AreaTable<'auth'> = {
     empty: "একটি ডাকনাম লিখুন",
     save: "সংরক্ষণ করুন",
     saved: "প্রোফাইল আপডেট হয়েছে",
-  },
-  account: {
-    sign_out: "সাইন আউট",
   },
 };
 

@@ -2,7 +2,6 @@ import type { AreaTable } from '../types';
 
 const local_chat: AreaTable<'local_chat'> = {
   title: "লোকাল চ্যাট",
-  back: "ফিরে যান",
   not_found: "মডেল পাওয়া যায়নি। লোকাল মডেল খুলে ইনস্টল করার জন্য একটি বাছুন।",
   not_installed: "এই মডেলটি এখনও ইনস্টল করা হয়নি। লোকাল মডেল স্ক্রিন থেকে এটি ডাউনলোড করুন।",
   unsupported: "লোকাল AI শুধু মোবাইল অ্যাপে চলে। এই চ্যাটটি iOS বা Android-এ খুলুন।",

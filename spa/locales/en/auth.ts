@@ -4,8 +4,6 @@ export default {
   app_name: 'Quorble',
   email: 'Email',
   password: 'Password',
-  show_password: 'Show password',
-  hide_password: 'Hide password',
   back_to_login: 'Back to login',
   something_went_wrong: 'Something went wrong',
   login: {
@@ -116,8 +114,5 @@ export default {
     empty: 'Enter a nickname',
     save: 'Save',
     saved: 'Profile updated',
-  },
-  account: {
-    sign_out: 'Sign out',
   },
 };

@@ -1,7 +1,6 @@
 // The local chat screen and the errors of local generation shown in it.
 export default {
   title: 'Local chat',
-  back: 'Back',
   not_found: 'Model not found. Open Local Models and pick one to install.',
   not_installed: 'This model is not installed yet. Download it from the Local Models screen.',
   unsupported: 'Local AI runs in the mobile app only. Open this chat on iOS or Android.',

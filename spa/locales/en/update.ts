@@ -12,7 +12,6 @@ export default {
   uptodate_text: "Quorble {{version}} is the latest version.",
   uptodate_text_unknown: "Quorble is the latest version.",
   error_title: "Update failed",
-  ok: "OK",
   banner_text: "A new version ({{version}}) is available.",
   banner_text_unknown: "A new version is available.",
   banner_update: "Update",

@@ -5,8 +5,6 @@ const auth: AreaTable<'auth'> = {
   app_name: "Quorble",
   email: "Correo electrónico",
   password: "Contraseña",
-  show_password: "Mostrar contraseña",
-  hide_password: "Ocultar contraseña",
   back_to_login: "Volver a iniciar sesión",
   something_went_wrong: "Algo salió mal",
   login: {
@@ -117,9 +115,6 @@ const auth: AreaTable<'auth'> = {
     empty: "Introduce un apodo",
     save: "Guardar",
     saved: "Perfil actualizado",
-  },
-  account: {
-    sign_out: "Cerrar sesión",
   },
 };
 

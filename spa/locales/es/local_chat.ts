@@ -2,7 +2,6 @@ import type { AreaTable } from '../types';
 
 const local_chat: AreaTable<'local_chat'> = {
   title: "Chat local",
-  back: "Atrás",
   not_found: "Modelo no encontrado. Abre Modelos locales y elige uno para instalar.",
   not_installed: "Este modelo aún no está instalado. Descárgalo desde la pantalla Modelos locales.",
   unsupported: "La IA local solo funciona en la aplicación móvil. Abre este chat en iOS o Android.",

@@ -13,7 +13,6 @@ const update: AreaTable<'update'> = {
   uptodate_text: "Quorble {{version}} es la versión más reciente.",
   uptodate_text_unknown: "Tienes la versión más reciente de Quorble.",
   error_title: "No se pudo actualizar",
-  ok: "Aceptar",
   banner_text: "Hay una nueva versión ({{version}}) disponible.",
   banner_text_unknown: "Hay una nueva versión disponible.",
   banner_update: "Actualizar",

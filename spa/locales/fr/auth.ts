@@ -5,8 +5,6 @@ const auth: AreaTable<'auth'> = {
   app_name: "Quorble",
   email: "E-mail",
   password: "Mot de passe",
-  show_password: "Afficher le mot de passe",
-  hide_password: "Masquer le mot de passe",
   back_to_login: "Retour à la connexion",
   something_went_wrong: "Une erreur est survenue",
   login: {
@@ -117,9 +115,6 @@ const auth: AreaTable<'auth'> = {
     empty: "Saisissez un pseudo",
     save: "Enregistrer",
     saved: "Profil mis à jour",
-  },
-  account: {
-    sign_out: "Se déconnecter",
   },
 };
 

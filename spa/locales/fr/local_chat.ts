@@ -2,7 +2,6 @@ import type { AreaTable } from '../types';
 
 const local_chat: AreaTable<'local_chat'> = {
   title: "Discussion locale",
-  back: "Retour",
   not_found: "Modèle introuvable. Ouvrez Modèles locaux et choisissez-en un à installer.",
   not_installed: "Ce modèle n’est pas encore installé. Téléchargez-le depuis l’écran Modèles locaux.",
   unsupported: "L’IA locale ne fonctionne que dans l’application mobile. Ouvrez cette discussion sur iOS ou Android.",

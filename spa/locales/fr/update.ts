@@ -13,7 +13,6 @@ const update: AreaTable<'update'> = {
   uptodate_text: "Quorble {{version}} est la dernière version.",
   uptodate_text_unknown: "Vous avez la dernière version de Quorble.",
   error_title: "Échec de la mise à jour",
-  ok: "OK",
   banner_text: "Une nouvelle version ({{version}}) est disponible.",
   banner_text_unknown: "Une nouvelle version est disponible.",
   banner_update: "Mettre à jour",

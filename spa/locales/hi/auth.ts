@@ -5,8 +5,6 @@ const auth: AreaTable<'auth'> = {
   app_name: "Quorble",
   email: "ईमेल",
   password: "पासवर्ड",
-  show_password: "पासवर्ड दिखाएँ",
-  hide_password: "पासवर्ड छिपाएँ",
   back_to_login: "लॉग इन पर वापस जाएँ",
   something_went_wrong: "कुछ गलत हो गया",
   login: {
@@ -117,9 +115,6 @@ const auth: AreaTable<'auth'> = {
     empty: "उपनाम दर्ज करें",
     save: "सहेजें",
     saved: "प्रोफ़ाइल अपडेट हो गई",
-  },
-  account: {
-    sign_out: "साइन आउट करें",
   },
 };
 

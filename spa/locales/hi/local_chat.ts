@@ -2,7 +2,6 @@ import type { AreaTable } from '../types';
 
 const local_chat: AreaTable<'local_chat'> = {
   title: "लोकल चैट",
-  back: "वापस",
   not_found: "मॉडल नहीं मिला। लोकल मॉडल खोलें और इंस्टॉल करने के लिए कोई एक चुनें।",
   not_installed: "यह मॉडल अभी इंस्टॉल नहीं है। इसे लोकल मॉडल स्क्रीन से डाउनलोड करें।",
   unsupported: "लोकल AI सिर्फ़ मोबाइल ऐप में चलता है। यह चैट iOS या Android पर खोलें।",

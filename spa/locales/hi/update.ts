@@ -13,7 +13,6 @@ const update: AreaTable<'update'> = {
   uptodate_text: "Quorble {{version}} नवीनतम संस्करण है।",
   uptodate_text_unknown: "आपके पास Quorble का नवीनतम संस्करण है।",
   error_title: "अपडेट विफल रहा",
-  ok: "ठीक है",
   banner_text: "एक नया संस्करण ({{version}}) उपलब्ध है।",
   banner_text_unknown: "एक नया संस्करण उपलब्ध है।",
   banner_update: "अपडेट करें",

@@ -5,8 +5,6 @@ const auth: AreaTable<'auth'> = {
   app_name: "Quorble",
   email: "Email",
   password: "Kata sandi",
-  show_password: "Tampilkan kata sandi",
-  hide_password: "Sembunyikan kata sandi",
   back_to_login: "Kembali ke halaman masuk",
   something_went_wrong: "Terjadi kesalahan",
   login: {
@@ -117,9 +115,6 @@ const auth: AreaTable<'auth'> = {
     empty: "Masukkan nama panggilan",
     save: "Simpan",
     saved: "Profil diperbarui",
-  },
-  account: {
-    sign_out: "Keluar",
   },
 };
 

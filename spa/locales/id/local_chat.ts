@@ -2,7 +2,6 @@ import type { AreaTable } from '../types';
 
 const local_chat: AreaTable<'local_chat'> = {
   title: "Obrolan lokal",
-  back: "Kembali",
   not_found: "Model tidak ditemukan. Buka Model Lokal dan pilih satu untuk dipasang.",
   not_installed: "Model ini belum terpasang. Unduh dari layar Model Lokal.",
   unsupported: "AI lokal hanya berjalan di aplikasi seluler. Buka obrolan ini di iOS atau Android.",

@@ -13,7 +13,6 @@ const update: AreaTable<'update'> = {
   uptodate_text: "Quorble {{version}} adalah versi terbaru.",
   uptodate_text_unknown: "Anda sudah memakai versi terbaru Quorble.",
   error_title: "Pembaruan gagal",
-  ok: "OK",
   banner_text: "Versi baru ({{version}}) tersedia.",
   banner_text_unknown: "Versi baru tersedia.",
   banner_update: "Perbarui",

@@ -5,8 +5,6 @@ const auth: AreaTable<'auth'> = {
   app_name: "Quorble",
   email: "E-mail",
   password: "Senha",
-  show_password: "Mostrar senha",
-  hide_password: "Ocultar senha",
   back_to_login: "Voltar ao login",
   something_went_wrong: "Algo deu errado",
   login: {
@@ -117,9 +115,6 @@ const auth: AreaTable<'auth'> = {
     empty: "Digite um apelido",
     save: "Salvar",
     saved: "Perfil atualizado",
-  },
-  account: {
-    sign_out: "Sair",
   },
 };
 

@@ -2,7 +2,6 @@ import type { AreaTable } from '../types';
 
 const local_chat: AreaTable<'local_chat'> = {
   title: "Conversa local",
-  back: "Voltar",
   not_found: "Modelo não encontrado. Abra Modelos locais e escolha um para instalar.",
   not_installed: "Este modelo ainda não está instalado. Baixe-o na tela Modelos locais.",
   unsupported: "A IA local funciona apenas no aplicativo móvel. Abra esta conversa no iOS ou Android.",

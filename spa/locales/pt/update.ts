@@ -13,7 +13,6 @@ const update: AreaTable<'update'> = {
   uptodate_text: "O Quorble {{version}} é a versão mais recente.",
   uptodate_text_unknown: "Você tem a versão mais recente do Quorble.",
   error_title: "Falha na atualização",
-  ok: "OK",
   banner_text: "Uma nova versão ({{version}}) está disponível.",
   banner_text_unknown: "Uma nova versão está disponível.",
   banner_update: "Atualizar",

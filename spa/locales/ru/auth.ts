@@ -5,8 +5,6 @@ const auth: AreaTable<'auth'> = {
   app_name: "Quorble",
   email: "Эл. почта",
   password: "Пароль",
-  show_password: "Показать пароль",
-  hide_password: "Скрыть пароль",
   back_to_login: "Вернуться ко входу",
   something_went_wrong: "Что-то пошло не так",
   login: {
@@ -117,9 +115,6 @@ const auth: AreaTable<'auth'> = {
     empty: "Введите никнейм",
     save: "Сохранить",
     saved: "Профиль обновлён",
-  },
-  account: {
-    sign_out: "Выйти",
   },
 };
 

@@ -13,7 +13,6 @@ const update: AreaTable<'update'> = {
   uptodate_text: "Quorble {{version}} — последняя версия.",
   uptodate_text_unknown: "У вас последняя версия Quorble.",
   error_title: "Не удалось обновить",
-  ok: "ОК",
   banner_text: "Доступна новая версия ({{version}}).",
   banner_text_unknown: "Доступна новая версия.",
   banner_update: "Обновить",

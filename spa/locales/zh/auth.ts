@@ -5,8 +5,6 @@ const auth: AreaTable<'auth'> = {
   app_name: "Quorble",
   email: "邮箱",
   password: "密码",
-  show_password: "显示密码",
-  hide_password: "隐藏密码",
   back_to_login: "返回登录",
   something_went_wrong: "出了点问题",
   login: {
@@ -117,9 +115,6 @@ const auth: AreaTable<'auth'> = {
     empty: "请输入昵称",
     save: "保存",
     saved: "个人资料已更新",
-  },
-  account: {
-    sign_out: "退出登录",
   },
 };
 

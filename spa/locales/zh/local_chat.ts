@@ -2,7 +2,6 @@ import type { AreaTable } from '../types';
 
 const local_chat: AreaTable<'local_chat'> = {
   title: "本地对话",
-  back: "返回",
   not_found: "未找到模型。请打开“本地模型”并选择一个进行安装。",
   not_installed: "此模型尚未安装。请在“本地模型”页面下载。",
   unsupported: "本地 AI 仅在移动应用中运行。请在 iOS 或 Android 上打开此对话。",

@@ -13,7 +13,6 @@ const update: AreaTable<'update'> = {
   uptodate_text: "Quorble {{version}} 是最新版本。",
   uptodate_text_unknown: "Quorble 已是最新版本。",
   error_title: "更新失败",
-  ok: "确定",
   banner_text: "新版本（{{version}}）已发布。",
   banner_text_unknown: "有新版本可用。",
   banner_update: "更新",

@@ -5,9 +5,9 @@ import { changePassword } from '../../api/profile';
 import { messageOf } from '../../api/auth-errors';
 import { toast } from '../../lib/toast';
 import { AuthMessage } from './AuthCard';
-import { TextField } from './TextField';
 import { changePasswordProblem, MIN_PASSWORD_LENGTH } from './form-rules';
 import './auth.css';
+import { Button, TextField } from '../../ui';
 
 export function ChangePasswordScreen() {
   const { t } = useTranslation();
@@ -53,9 +53,9 @@ export function ChangePasswordScreen() {
             <p>{problem}</p>
           </AuthMessage>
         )}
-        <button type="submit" className="auth__button" disabled={saving}>
+        <Button type="submit" disabled={saving}>
           {t('auth.change_password.submit')}
-        </button>
+        </Button>
       </form>
     </section>
   );

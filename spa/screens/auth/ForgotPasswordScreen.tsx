@@ -4,7 +4,7 @@ import { Link } from 'react-router-dom';
 import { forgotPassword } from '../../api/auth';
 import { AuthRequestError } from '../../api/auth-errors';
 import { AuthCard, AuthMessage } from './AuthCard';
-import { TextField } from './TextField';
+import { Button, TextField } from '../../ui';
 
 type Outcome = { kind: 'sent' } | { kind: 'throttled'; seconds: number | null } | { kind: 'failed' };
 
@@ -54,9 +54,9 @@ export function ForgotPasswordScreen() {
               <p>{t('auth.something_went_wrong')}</p>
             </AuthMessage>
           )}
-          <button type="submit" className="auth__button" disabled={sending || email.trim() === ''}>
+          <Button type="submit" disabled={sending || email.trim() === ''}>
             {t('auth.forgot_password.submit')}
-          </button>
+          </Button>
         </form>
       )}
     </AuthCard>

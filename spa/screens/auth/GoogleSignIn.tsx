@@ -1,6 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { isGoogleAuthEnabled } from '../../lib/config';
 import { startGoogleSignIn } from '../../model/session-google';
+import { Button } from '../../ui';
 
 /** "Or continue with" and the Google control; nothing when the build has no Google client. */
 export function GoogleSignIn() {
@@ -9,9 +10,9 @@ export function GoogleSignIn() {
   return (
     <>
       <div className="auth__divider">{t('auth.login.or_continue_with')}</div>
-      <button type="button" className="auth__button auth__button--secondary" onClick={() => startGoogleSignIn()}>
+      <Button variant="secondary" onClick={() => startGoogleSignIn()}>
         {t('auth.login.continue_with_google')}
-      </button>
+      </Button>
     </>
   );
 }

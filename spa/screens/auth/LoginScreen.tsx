@@ -5,8 +5,8 @@ import { checkTwoFactorRequired } from '../../api/auth';
 import { session, useSession } from '../../model/session';
 import { AuthCard, AuthMessage } from './AuthCard';
 import { GoogleSignIn } from './GoogleSignIn';
-import { TextField } from './TextField';
 import { canSubmitLogin, cleanTotpCode, isUnverifiedEmailError, signedInTarget, verifyEmailPath } from './form-rules';
+import { Button, TextField } from '../../ui';
 
 export function LoginScreen() {
   const { t } = useTranslation();
@@ -96,9 +96,9 @@ export function LoginScreen() {
             )}
           </AuthMessage>
         )}
-        <button type="submit" className="auth__button" disabled={!enabled}>
+        <Button type="submit" disabled={!enabled}>
           {submitting ? t('auth.login.signing_in') : t('auth.login.submit')}
-        </button>
+        </Button>
         <div className="auth__links">
           <Link to="/forgot-password">{t('auth.login.forgot_password')}</Link>
         </div>

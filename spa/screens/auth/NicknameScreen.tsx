@@ -5,8 +5,8 @@ import { messageOf } from '../../api/auth-errors';
 import { toast } from '../../lib/toast';
 import { session, useSession } from '../../model/session';
 import { AuthMessage } from './AuthCard';
-import { TextField } from './TextField';
 import './auth.css';
+import { Button, TextField } from '../../ui';
 
 export const NICKNAME_CHECK_DELAY_MS = 300;
 export const NICKNAME_MIN_CHECK_LENGTH = 3;
@@ -92,9 +92,9 @@ export function NicknameScreen() {
             <p>{problem}</p>
           </AuthMessage>
         )}
-        <button type="submit" className="auth__button" disabled={saving}>
+        <Button type="submit" disabled={saving}>
           {t('auth.nickname.save')}
-        </button>
+        </Button>
       </form>
     </section>
   );

@@ -4,6 +4,7 @@ import { Link, useLocation, useNavigate } from 'react-router-dom';
 import { session } from '../../model/session';
 import { completeOAuthCallback, type CallbackOutcome } from '../../model/session-google';
 import { AuthCard, AuthMessage } from './AuthCard';
+import { Spinner } from '../../ui';
 
 /** Where the browser's Google sign-in returns to. */
 export function OAuthCallbackScreen() {
@@ -27,7 +28,7 @@ export function OAuthCallbackScreen() {
   if (outcome === null) {
     return (
       <AuthCard title={t('auth.google.signing_in')} testId="oauth-callback-screen">
-        <div className="auth__spinner" role="progressbar" aria-label={t('auth.google.signing_in')} />
+        <Spinner />
       </AuthCard>
     );
   }

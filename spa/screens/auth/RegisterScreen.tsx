@@ -3,8 +3,8 @@ import { useTranslation } from 'react-i18next';
 import { Link, useNavigate } from 'react-router-dom';
 import { session, useSession } from '../../model/session';
 import { AuthCard, AuthMessage } from './AuthCard';
-import { TextField } from './TextField';
 import { canSubmitRegistration, verifyEmailPath } from './form-rules';
+import { Button, TextField } from '../../ui';
 
 export function RegisterScreen() {
   const { t } = useTranslation();
@@ -59,9 +59,9 @@ export function RegisterScreen() {
             <p>{error}</p>
           </AuthMessage>
         )}
-        <button type="submit" className="auth__button" disabled={!enabled}>
+        <Button type="submit" disabled={!enabled}>
           {t('auth.register.submit')}
-        </button>
+        </Button>
       </form>
     </AuthCard>
   );

@@ -4,7 +4,7 @@ import { Link, useSearchParams } from 'react-router-dom';
 import { resetPassword } from '../../api/auth';
 import { messageOf } from '../../api/auth-errors';
 import { AuthCard, AuthMessage } from './AuthCard';
-import { TextField } from './TextField';
+import { Button, TextField } from '../../ui';
 
 export function ResetPasswordScreen() {
   const { t } = useTranslation();
@@ -69,9 +69,9 @@ export function ResetPasswordScreen() {
             <p>{failure}</p>
           </AuthMessage>
         )}
-        <button type="submit" className="auth__button" disabled={!enabled}>
+        <Button type="submit" disabled={!enabled}>
           {t('auth.reset_password.submit')}
-        </button>
+        </Button>
       </form>
     );
   })();

@@ -1,21 +1,21 @@
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 import { session } from '../../model/session';
+import { Button } from '../../ui';
 
 /** "Sign out" for the profile screen: forgets the tokens and the user's records on this device. */
-export function SignOutButton({ className = 'auth__button auth__button--secondary' }: { className?: string }) {
+export function SignOutButton() {
   const { t } = useTranslation();
   const navigate = useNavigate();
   return (
-    <button
-      type="button"
-      className={className}
+    <Button
+      variant="secondary"
       onClick={() => {
         session.logout();
         navigate('/login', { replace: true });
       }}
     >
-      {t('auth.account.sign_out')}
-    </button>
+      {t('common.sign_out')}
+    </Button>
   );
 }

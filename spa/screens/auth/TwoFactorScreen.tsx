@@ -4,9 +4,9 @@ import { confirmTwoFactor, disableTwoFactor, enrollTwoFactor, getTwoFactorStatus
 import { messageOf } from '../../api/auth-errors';
 import { toast } from '../../lib/toast';
 import { AuthMessage } from './AuthCard';
-import { TextField } from './TextField';
 import { cleanTotpCode, TOTP_LENGTH } from './form-rules';
 import './auth.css';
+import { Button, TextField } from '../../ui';
 
 export const COPIED_MARK_MS = 1500;
 
@@ -111,9 +111,9 @@ export function TwoFactorScreen() {
         </p>
       )}
       {status === 'off' && enrolment === null && (
-        <button type="button" className="auth__button" onClick={startEnrolment} disabled={busy}>
+        <Button onClick={startEnrolment} disabled={busy}>
           {t('auth.two_factor.turn_on')}
-        </button>
+        </Button>
       )}
       {enrolment && (
         <>
@@ -126,9 +126,9 @@ export function TwoFactorScreen() {
           <div className="account__secret">
             <span>{t('auth.two_factor.secret')}:</span>
             <code data-testid="two-factor-secret">{enrolment.secret}</code>
-            <button type="button" className="auth__button auth__button--secondary" onClick={copySecret}>
+            <Button variant="secondary" onClick={copySecret}>
               {copied ? t('auth.two_factor.copied') : t('auth.two_factor.copy')}
-            </button>
+            </Button>
           </div>
         </>
       )}
@@ -142,9 +142,9 @@ export function TwoFactorScreen() {
             value={code}
             onChange={(value) => setCode(cleanTotpCode(value))}
           />
-          <button type="submit" className="auth__button" disabled={busy}>
+          <Button type="submit" disabled={busy}>
             {status === 'on' ? t('auth.two_factor.disable') : t('auth.two_factor.confirm')}
-          </button>
+          </Button>
         </form>
       )}
       {problem && (

@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { Link, useSearchParams } from 'react-router-dom';
 import { session, type ResendResult } from '../../model/session';
 import { AuthCard, AuthMessage } from './AuthCard';
+import { Button } from '../../ui';
 
 export function VerifyEmailScreen() {
   const { t } = useTranslation();
@@ -36,9 +37,9 @@ export function VerifyEmailScreen() {
         </AuthMessage>
       )}
       {email !== '' && (
-        <button type="button" className="auth__button auth__button--secondary" onClick={resend} disabled={sending}>
+        <Button variant="secondary" onClick={resend} disabled={sending}>
           {t('auth.verify_email.resend')}
-        </button>
+        </Button>
       )}
     </AuthCard>
   );

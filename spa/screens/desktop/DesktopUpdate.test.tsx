@@ -1,41 +1,31 @@
 // @vitest-environment happy-dom
-import { act, type ReactNode } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { act, type ReactElement } from 'react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { StoreApi } from 'zustand/vanilla';
 import { createDesktopUpdateFlow } from '../../lib/desktop-update';
 import { createDesktopUpdateStore, type DesktopUpdateState } from '../../model/desktop-update';
 import { fakeUpdateHost, installDesktopHost, removeDesktopHost } from '../../test/fake-desktop-host';
+import { renderScreen, type RenderedScreen } from '../../test/render';
 import { CheckForUpdatesRow } from './CheckForUpdatesRow';
 import { DesktopUpdateBanner } from './DesktopUpdateBanner';
 import { DesktopUpdateDialog } from './DesktopUpdateDialog';
 
-let root: Root | undefined;
-let container: HTMLElement;
-
-beforeAll(() => {
-  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-});
+let view: RenderedScreen;
 
 afterEach(() => {
-  act(() => root?.unmount());
-  root = undefined;
-  container?.remove();
   removeDesktopHost();
 });
 
-function render(node: ReactNode) {
-  container = document.createElement('div');
-  document.body.append(container);
-  root = createRoot(container);
-  act(() => root!.render(node));
+async function render(node: ReactElement) {
+  view = await renderScreen(node);
 }
 
-const $ = (testId: string) => container.querySelector<HTMLElement>(`[data-testid="${testId}"]`);
+// The dialog renders into the page's body, not into the screen's container.
+const $ = (testId: string) => view.q(`[data-testid="${testId}"]`);
 
-function renderDialog() {
+async function renderDialog() {
   const model = createDesktopUpdateStore();
-  render(<DesktopUpdateDialog model={model} />);
+  await render(<DesktopUpdateDialog model={model} />);
   const apply = (change: (s: DesktopUpdateState) => unknown) => act(() => void change(model.getState()));
   return { model, apply };
 }
@@ -50,9 +40,10 @@ function dialogText() {
 }
 
 describe('DesktopUpdateDialog', () => {
-  it('draws nothing while hidden', () => {
-    renderDialog();
-    expect(container.innerHTML).toBe('');
+  it('draws nothing while hidden', async () => {
+    await renderDialog();
+    expect(view.container.innerHTML).toBe('');
+    expect($('update-dialog')).toBeNull();
   });
 
   it.each<[string, (s: DesktopUpdateState) => unknown, ReturnType<typeof dialogText>]>([
@@ -82,8 +73,8 @@ describe('DesktopUpdateDialog', () => {
     ['up to date', (s) => s.showUpToDate('1.3.3'), { title: "You're up to date", text: ['Quorble 1.3.3 is the latest version.'], buttons: ['OK'] }],
     ['up to date, version unknown', (s) => s.showUpToDate(''), { title: "You're up to date", text: ['Quorble is the latest version.'], buttons: ['OK'] }],
     ['error', (s) => s.showError('offline'), { title: 'Update failed', text: ['offline'], buttons: ['OK'] }],
-  ])('%s', (_, change, expected) => {
-    const { apply } = renderDialog();
+  ])('%s', async (_, change, expected) => {
+    const { apply } = await renderDialog();
     apply(change);
     expect(dialogText()).toEqual(expected);
   });
@@ -93,8 +84,8 @@ describe('DesktopUpdateDialog', () => {
     [0.02, '2%', '4%'],
     [0.456, '46%', '46%'],
     [1, '100%', '100%'],
-  ])('progress %s reads %s, bar %s wide', (progress, label, width) => {
-    const { apply } = renderDialog();
+  ])('progress %s reads %s, bar %s wide', async (progress, label, width) => {
+    const { apply } = await renderDialog();
     apply((s) => {
       s.showDownloading('2.0.0');
       s.setProgress(progress);
@@ -107,7 +98,7 @@ describe('DesktopUpdateDialog', () => {
     ['Update now', 'update-now', true],
     ['Later', 'update-later', false],
   ])('"%s" answers %s', async (_, testId, answer) => {
-    const { model } = renderDialog();
+    const { model } = await renderDialog();
     let asked!: Promise<boolean>;
     act(() => void (asked = model.getState().askInstall('2.0.0', '')));
     act(() => $(testId)!.click());
@@ -115,7 +106,7 @@ describe('DesktopUpdateDialog', () => {
   });
 
   function pressOutside() {
-    act(() => void $('update-dialog-backdrop')!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true })));
+    act(() => $('update-dialog-backdrop')!.click());
   }
   function pressEscape() {
     act(() => void document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })));
@@ -125,7 +116,7 @@ describe('DesktopUpdateDialog', () => {
     ['a press outside', pressOutside],
     ['Escape', pressEscape],
   ])('%s dismisses the question, and is ignored while downloading', async (_, press) => {
-    const { model, apply } = renderDialog();
+    const { model, apply } = await renderDialog();
     let asked!: Promise<boolean>;
     act(() => void (asked = model.getState().askInstall('2.0.0', '')));
     press();
@@ -137,26 +128,26 @@ describe('DesktopUpdateDialog', () => {
     expect(model.getState().mode).toBe('downloading');
   });
 
-  it('a press inside the dialog does not dismiss it', () => {
-    const { model, apply } = renderDialog();
+  it('a press inside the dialog does not dismiss it', async () => {
+    const { model, apply } = await renderDialog();
     apply((s) => s.showUpToDate('1.3.3'));
-    act(() => void $('update-dialog')!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true })));
+    act(() => $('update-dialog')!.click());
     expect(model.getState().mode).toBe('uptodate');
   });
 });
 
 describe('DesktopUpdateBanner', () => {
-  function renderBanner(model: StoreApi<DesktopUpdateState>, onUpdate = vi.fn(async () => undefined)) {
-    render(<DesktopUpdateBanner model={model} onUpdate={onUpdate} />);
+  async function renderBanner(model: StoreApi<DesktopUpdateState>, onUpdate = vi.fn(async () => undefined)) {
+    await render(<DesktopUpdateBanner model={model} onUpdate={onUpdate} />);
     return onUpdate;
   }
 
   it.each([
     ['2.0.0', 'A new version (2.0.0) is available.'],
     ['', 'A new version is available.'],
-  ])('version "%s": %s, and "Update" installs', (version, text) => {
+  ])('version "%s": %s, and "Update" installs', async (version, text) => {
     const model = createDesktopUpdateStore();
-    const onUpdate = renderBanner(model);
+    const onUpdate = await renderBanner(model);
     expect($('update-banner')).toBeNull();
     act(() => model.getState().showBanner(version));
     expect($('update-banner')?.querySelector('span')?.textContent).toBe(text);
@@ -170,7 +161,7 @@ describe('the update flow on screen', () => {
     const host = fakeUpdateHost({ version: '2.0.0', body: '', date: '' });
     const model = createDesktopUpdateStore();
     const flow = createDesktopUpdateFlow({ store: model, getBridge: () => host.bridge });
-    render(<DesktopUpdateDialog model={model} />);
+    await render(<DesktopUpdateDialog model={model} />);
     await act(async () => void flow.check({ silent: true }));
     expect(dialogText().title).toBe('Updating Quorble');
     expect($('update-later')).toBeNull();
@@ -181,15 +172,15 @@ describe('the update flow on screen', () => {
 });
 
 describe('CheckForUpdatesRow', () => {
-  it('is absent in a browser', () => {
-    render(<CheckForUpdatesRow />);
+  it('is absent in a browser', async () => {
+    await render(<CheckForUpdatesRow />);
     expect($('profile-check-updates')).toBeNull();
   });
 
   it('in the desktop host: titled, and runs a check', async () => {
     const host = fakeUpdateHost(null);
     installDesktopHost(host.bridge);
-    render(<CheckForUpdatesRow />);
+    await render(<CheckForUpdatesRow />);
     const row = $('profile-check-updates')!;
     expect([...row.querySelectorAll('span')].map((s) => s.textContent)).toEqual([
       'Check for updates',

@@ -2,6 +2,7 @@ import { useTranslation } from 'react-i18next';
 import type { StoreApi } from 'zustand/vanilla';
 import { installPendingDesktopUpdate } from '../../lib/desktop-update';
 import { DesktopUpdateModel, useDesktopUpdate, type DesktopUpdateState } from '../../model/desktop-update';
+import { Button } from '../../ui';
 import './desktop.css';
 
 interface DesktopUpdateBannerProps {
@@ -18,9 +19,9 @@ export function DesktopUpdateBanner({ model = DesktopUpdateModel, onUpdate = ins
   return (
     <div className="update-banner" role="status" data-testid="update-banner">
       <span>{version === '' ? t('update.banner_text_unknown') : t('update.banner_text', { version })}</span>
-      <button type="button" className="update-banner__button" data-testid="update-banner-install" onClick={() => void onUpdate()}>
+      <Button size="sm" testId="update-banner-install" onClick={() => void onUpdate()}>
         {t('update.banner_update')}
-      </button>
+      </Button>
     </div>
   );
 }

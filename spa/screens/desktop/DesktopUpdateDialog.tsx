@@ -1,7 +1,8 @@
-import { useEffect, useId, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { StoreApi } from 'zustand/vanilla';
 import { DesktopUpdateModel, useDesktopUpdate, type DesktopUpdateState } from '../../model/desktop-update';
+import { Button, Dialog } from '../../ui';
 import './desktop.css';
 
 /** The filled part of the bar never shrinks below this, so a download that just began still shows. */
@@ -43,7 +44,6 @@ function ProgressBar({ progress }: { progress: number }) {
  */
 export function DesktopUpdateDialog({ model = DesktopUpdateModel }: { model?: StoreApi<DesktopUpdateState> }) {
   const { t } = useTranslation();
-  const titleId = useId();
   const mode = useDesktopUpdate((s) => s.mode, model);
   const version = useDesktopUpdate((s) => s.version, model);
   const notes = useDesktopUpdate((s) => s.notes, model);
@@ -51,24 +51,15 @@ export function DesktopUpdateDialog({ model = DesktopUpdateModel }: { model?: St
   const errorMsg = useDesktopUpdate((s) => s.errorMsg, model);
   const dismissible = mode !== 'hidden' && mode !== 'downloading';
 
-  useEffect(() => {
-    if (!dismissible) return;
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') model.getState().dismiss();
-    };
-    document.addEventListener('keydown', onKey);
-    return () => document.removeEventListener('keydown', onKey);
-  }, [dismissible, model]);
-
   if (mode === 'hidden') return null;
   const { accept, decline, dismiss } = model.getState();
 
   let title: string;
   let body: ReactNode;
   let buttons: ReactNode = (
-    <button type="button" className="update-dialog__primary" data-testid="update-ok" onClick={dismiss} autoFocus>
-      {t('update.ok')}
-    </button>
+    <Button size="sm" testId="update-ok" onClick={dismiss} data-autofocus>
+      {t('common.ok')}
+    </Button>
   );
   switch (mode) {
     case 'available':
@@ -85,12 +76,12 @@ export function DesktopUpdateDialog({ model = DesktopUpdateModel }: { model?: St
       );
       buttons = (
         <>
-          <button type="button" className="update-dialog__secondary" data-testid="update-later" onClick={decline}>
+          <Button size="sm" variant="secondary" testId="update-later" onClick={decline}>
             {t('update.later')}
-          </button>
-          <button type="button" className="update-dialog__primary" data-testid="update-now" onClick={accept} autoFocus>
+          </Button>
+          <Button size="sm" testId="update-now" onClick={accept} data-autofocus>
             {t('update.update_now')}
-          </button>
+          </Button>
         </>
       );
       break;
@@ -119,27 +110,15 @@ export function DesktopUpdateDialog({ model = DesktopUpdateModel }: { model?: St
   }
 
   return (
-    <div
-      className="update-dialog__backdrop"
-      data-testid="update-dialog-backdrop"
-      onMouseDown={(e) => {
-        if (e.target === e.currentTarget && dismissible) dismiss();
-      }}
+    <Dialog
+      title={title}
+      onClose={dismissible ? dismiss : null}
+      layer="top"
+      actions={buttons}
+      testId="update-dialog"
+      data={{ 'data-mode': mode }}
     >
-      <div
-        className="update-dialog"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-        data-testid="update-dialog"
-        data-mode={mode}
-      >
-        <h2 id={titleId} className="update-dialog__title">
-          {title}
-        </h2>
-        {body}
-        {buttons && <div className="update-dialog__buttons">{buttons}</div>}
-      </div>
-    </div>
+      {body}
+    </Dialog>
   );
 }

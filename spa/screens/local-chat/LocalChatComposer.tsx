@@ -1,6 +1,7 @@
 import { useLayoutEffect, useRef, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { SendIcon, StopIcon } from '../icons/LocalAiIcons';
+import { IconButton } from '../../ui';
 
 const MIN_HEIGHT = 40;
 const MAX_HEIGHT = 120;
@@ -49,20 +50,16 @@ export function LocalChatComposer({ value, busy, generating, onChange, onSend, o
         data-testid="local-chat-input"
       />
       {generating ? (
-        <button type="button" className="lc-composer__button lc-composer__button--stop" aria-label={t('local_chat.stop')} onClick={onStop} data-testid="local-chat-stop">
-          <StopIcon size={18} />
-        </button>
+        <IconButton variant="danger" label={t('local_chat.stop')} icon={<StopIcon size={18} />} onClick={onStop} testId="local-chat-stop" />
       ) : (
-        <button
-          type="button"
-          className="lc-composer__button"
-          aria-label={t('local_chat.send')}
+        <IconButton
+          variant="filled"
+          label={t('local_chat.send')}
+          icon={<SendIcon size={18} />}
           disabled={empty || busy}
           onClick={onSend}
-          data-testid="local-chat-send"
-        >
-          <SendIcon size={18} />
-        </button>
+          testId="local-chat-send"
+        />
       )}
     </div>
   );

@@ -6,7 +6,8 @@ import { findLocalModel } from '../../lib/local-models';
 import { createLocalChat, isRuntimeBusy, localChatView } from '../../model/local-chat';
 import { useLocalLlmRuntime } from '../../model/local-llm-runtime';
 import { useLocalModels } from '../../model/local-models';
-import { BackIcon, BinIcon } from '../icons/LocalAiIcons';
+import { BackIcon, IconButton } from '../../ui';
+import { BinIcon } from '../icons/LocalAiIcons';
 import { LocalChatComposer } from './LocalChatComposer';
 import { LocalChatTurns } from './LocalChatTurns';
 import './local-chat.css';
@@ -27,9 +28,7 @@ function BackButton() {
     else navigate('/profile/local-models');
   };
   return (
-    <button type="button" className="lc-icon-button" aria-label={t('local_chat.back')} onClick={onBack}>
-      <BackIcon />
-    </button>
+    <IconButton label={t('common.back')} icon={<BackIcon />} onClick={onBack} />
   );
 }
 
@@ -73,9 +72,7 @@ function LocalChatForModel({ modelId }: { modelId: string }) {
           {view === 'chat' && <span className="lc-badge">{t('local_chat.badge')}</span>}
         </div>
         {view === 'chat' && turns.length > 0 && (
-          <button type="button" className="lc-icon-button" aria-label={t('local_chat.clear')} onClick={() => chat.clear()} data-testid="local-chat-clear">
-            <BinIcon />
-          </button>
+          <IconButton label={t('local_chat.clear')} icon={<BinIcon />} onClick={() => chat.clear()} testId="local-chat-clear" />
         )}
       </header>
       {notice !== null ? (

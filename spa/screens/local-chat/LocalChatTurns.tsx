@@ -1,6 +1,7 @@
 import { forwardRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { LocalChatTurn } from '../../lib/local-chat-storage';
+import { EmptyState, IconButton, Spinner } from '../../ui';
 import { SpeakerIcon } from '../icons/LocalAiIcons';
 import { ChatMessageSpeaking } from '../speech/ChatMessageSpeaking';
 import { useReadAloudAction } from '../speech/read-aloud';
@@ -9,9 +10,14 @@ function ReadAloudButton({ turn }: { turn: LocalChatTurn }) {
   const action = useReadAloudAction({ id: turn.id, text: turn.content }, () => undefined);
   if (!action) return null;
   return (
-    <button type="button" className="lc-turn__action" aria-label={action.label} title={action.label} onClick={action.onSelect} data-testid="local-chat-read-aloud">
-      <SpeakerIcon size={16} />
-    </button>
+    <IconButton
+      size="sm"
+      className="lc-turn__action"
+      label={action.label}
+      icon={<SpeakerIcon size={16} />}
+      onClick={action.onSelect}
+      testId="local-chat-read-aloud"
+    />
   );
 }
 
@@ -31,10 +37,7 @@ export const LocalChatTurns = forwardRef<HTMLDivElement, LocalChatTurnsProps>(fu
   return (
     <div className="lc-turns" ref={ref}>
       {turns.length === 0 && streaming === '' && (
-        <div className="lc-empty" data-testid="local-chat-empty">
-          <h2>{t('local_chat.empty_title', { name: modelName })}</h2>
-          <p>{t('local_chat.empty_text')}</p>
-        </div>
+        <EmptyState title={t('local_chat.empty_title', { name: modelName })} text={t('local_chat.empty_text')} testId="local-chat-empty" />
       )}
       {turns.map((turn) => (
         <div key={turn.id} className={`lc-turn lc-turn--${turn.role}`} data-testid="local-chat-turn" data-role={turn.role}>
@@ -59,7 +62,7 @@ export const LocalChatTurns = forwardRef<HTMLDivElement, LocalChatTurnsProps>(fu
       )}
       {loading && (
         <div className="lc-loading" role="status" data-testid="local-chat-loading">
-          <span className="loading-view__spinner lc-loading__spinner" aria-hidden="true" />
+          <Spinner size="sm" />
           {t('local_chat.loading_model')}
         </div>
       )}

@@ -4,8 +4,8 @@ import { isLocalLlmSupported } from '../../lib/desktop-bridge';
 import { formatFileSizeBytes } from '../../lib/file-size';
 import type { LocalModel } from '../../lib/local-models';
 import { LocalModelsModel, useLocalModels, type DownloadRecord } from '../../model/local-models';
+import { ConfirmDialog, IconButton } from '../../ui';
 import { BinIcon, CheckIcon, DownloadIcon, PauseIcon, PlayIcon } from '../icons/LocalAiIcons';
-import { ConfirmDialog } from './ConfirmDialog';
 import { LocalModelProgressBar } from './LocalModelProgressBar';
 import { actionText, runDownloadAction, statusText } from './model-actions';
 import { useRemoveModel } from './useRemoveModel';
@@ -75,17 +75,14 @@ export function LocalModelCard({ model, onOpen, footer }: LocalModelCardProps) {
           </span>
         </button>
         {isLocalLlmSupported() && (
-          <button
-            type="button"
-            className="lm-round-button"
-            aria-label={actionText(t, record.status)}
-            title={actionText(t, record.status)}
+          <IconButton
+            variant="filled"
+            label={actionText(t, record.status)}
+            icon={<ActionIcon status={record.status} />}
             disabled={blocked}
             onClick={onAction}
-            data-testid={`local-model-action-${model.id}`}
-          >
-            <ActionIcon status={record.status} />
-          </button>
+            testId={`local-model-action-${model.id}`}
+          />
         )}
       </div>
       {(record.status === 'downloading' || record.status === 'paused') && (
@@ -106,8 +103,7 @@ export function LocalModelCard({ model, onOpen, footer }: LocalModelCardProps) {
         <ConfirmDialog
           title={t('local_models.delete_title')}
           text={t('local_models.delete_text', { name: model.name })}
-          cancelLabel={t('local_models.cancel')}
-          confirmLabel={t('local_models.delete')}
+          confirmLabel={t('common.delete')}
           destructive
           onCancel={() => setConfirming(false)}
           onConfirm={() => {

@@ -4,7 +4,7 @@ import { isLocalLlmSupported } from '../../lib/desktop-bridge';
 import { formatFileSizeBytes } from '../../lib/file-size';
 import type { LocalModel } from '../../lib/local-models';
 import { LocalModelsModel, useLocalModels } from '../../model/local-models';
-import { BottomSheet } from './BottomSheet';
+import { Button, buttonClass, Sheet } from '../../ui';
 import { LocalModelProgressBar } from './LocalModelProgressBar';
 import { actionText, runDownloadAction } from './model-actions';
 import { useRemoveModel } from './useRemoveModel';
@@ -29,7 +29,7 @@ export function LocalModelDetailSheet({ model, onClose }: LocalModelDetailSheetP
   const tokens = new Intl.NumberFormat(i18n.language).format(model.contextLimit);
 
   return (
-    <BottomSheet title={model.name} onClose={onClose} testId="local-model-detail">
+    <Sheet title={model.name} onClose={onClose} testId="local-model-detail">
       <p className="lm-detail__by">{t('local_models.by_vendor', { vendor: model.vendor, license: model.license })}</p>
       <p className="lm-detail__description">{model.description}</p>
       <dl className="lm-facts">
@@ -67,31 +67,30 @@ export function LocalModelDetailSheet({ model, onClose }: LocalModelDetailSheetP
       {isLocalLlmSupported() &&
         (installed ? (
           <div className="lm-detail__buttons">
-            <Link className="lm-button lm-button--wide" to={`/local-chat/${encodeURIComponent(model.id)}`} data-testid="local-model-detail-open-chat">
+            <Link className={buttonClass({ wide: true })} to={`/local-chat/${encodeURIComponent(model.id)}`} data-testid="local-model-detail-open-chat">
               {t('local_models.open_chat')}
             </Link>
-            <button
-              type="button"
-              className="lm-button lm-button--outline lm-button--wide"
-              data-testid="local-model-detail-delete"
+            <Button
+              variant="secondary"
+              wide
+              testId="local-model-detail-delete"
               onClick={() => {
                 void remove(model.id).then((removed) => removed && onClose());
               }}
             >
-              {t('local_models.delete')}
-            </button>
+              {t('common.delete')}
+            </Button>
           </div>
         ) : (
-          <button
-            type="button"
-            className="lm-button lm-button--wide"
+          <Button
+            wide
             disabled={blocked}
-            data-testid="local-model-detail-action"
+            testId="local-model-detail-action"
             onClick={() => runDownloadAction(LocalModelsModel.getState(), model.id, record.status)}
           >
             {actionText(t, record.status)}
-          </button>
+          </Button>
         ))}
-    </BottomSheet>
+    </Sheet>
   );
 }

@@ -2,8 +2,8 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { getLocalModels, type LocalModel } from '../../lib/local-models';
 import { LocalModelsModel, useLocalModels } from '../../model/local-models';
+import { Button, Sheet } from '../../ui';
 import { LoadingView } from '../shell/LoadingView';
-import { BottomSheet } from './BottomSheet';
 import { LocalModelCard } from './LocalModelCard';
 import { LocalModelDetailSheet } from './LocalModelDetailSheet';
 import './local-models.css';
@@ -34,7 +34,7 @@ export function LocalModelSelectSheet({ onSelect, onClose }: LocalModelSelectShe
 
   return (
     <>
-      <BottomSheet
+      <Sheet
         title={t('local_models.select_title')}
         subtitle={t('local_models.select_subtitle')}
         onClose={onClose}
@@ -52,24 +52,23 @@ export function LocalModelSelectSheet({ onSelect, onClose }: LocalModelSelectShe
                 onOpen={setDetail}
                 footer={
                   models[model.id]?.status === 'installed' && (
-                    <button
-                      type="button"
-                      className="lm-button lm-button--wide"
-                      data-testid={`local-model-select-${model.id}`}
+                    <Button
+                      wide
+                      testId={`local-model-select-${model.id}`}
                       onClick={() => {
                         onSelect(model.id);
                         onClose();
                       }}
                     >
                       {t('local_models.select')}
-                    </button>
+                    </Button>
                   )
                 }
               />
             ))}
           </div>
         )}
-      </BottomSheet>
+      </Sheet>
       {detail && <LocalModelDetailSheet model={detail} onClose={() => setDetail(null)} />}
     </>
   );

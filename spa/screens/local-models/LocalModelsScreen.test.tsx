@@ -1,21 +1,10 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { MemoryRouter } from 'react-router-dom';
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { fakeHostCommands, flush, installHost, uninstallHost } from '../../test/fake-host-commands';
-
-let root: Root | undefined;
-let container: HTMLElement;
-
-beforeAll(() => {
-  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-});
+import { renderScreen } from '../../test/render';
 
 afterEach(() => {
-  act(() => root?.unmount());
-  root = undefined;
-  container?.remove();
   uninstallHost();
   vi.resetModules();
 });
@@ -35,19 +24,9 @@ async function renderInHost() {
   installHost(host.bridge);
   // The store takes the catalog of the platform found when it is created, so it loads after the host.
   const { LocalModelsScreen } = await import('./LocalModelsScreen');
-  container = document.createElement('div');
-  document.body.append(container);
-  root = createRoot(container);
-  await act(async () => {
-    root!.render(
-      <MemoryRouter>
-        <LocalModelsScreen />
-      </MemoryRouter>,
-    );
-  });
-  await act(() => flush(20));
-  const q = (selector: string) => container.querySelector<HTMLElement>(selector);
-  return { host, q };
+  const view = await renderScreen(<LocalModelsScreen />);
+  await view.settle(20);
+  return { host, q: view.q };
 }
 
 describe('LocalModelsScreen', () => {

@@ -4,7 +4,7 @@ import { Link } from 'react-router-dom';
 import { formatFileSizeBytes } from '../../lib/file-size';
 import { getLocalModels, type LocalModel } from '../../lib/local-models';
 import { LocalModelsModel, useLocalModels } from '../../model/local-models';
-import { BackIcon } from '../icons/LocalAiIcons';
+import { BackIcon, iconButtonClass } from '../../ui';
 import { LocalModelCard } from './LocalModelCard';
 import { LocalModelDetailSheet } from './LocalModelDetailSheet';
 import './local-models.css';
@@ -30,7 +30,7 @@ export function LocalModelsScreen() {
   return (
     <section className="lm-screen" data-testid="local-models-screen">
       <header className="lm-screen__head">
-        <Link className="lm-icon-button" to="/profile" aria-label={t('local_models.back')}>
+        <Link className={iconButtonClass()} to="/profile" aria-label={t('common.back')}>
           <BackIcon />
         </Link>
         <h1>{t('local_models.title')}</h1>

@@ -1,5 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { useAppUpdateGuard } from '../../lib/app-update-guard';
+import { Button } from '../../ui';
 
 /** "A new version is available." with "Reload", while a newer client waits. */
 export function PageVersionBanner() {
@@ -9,9 +10,9 @@ export function PageVersionBanner() {
   return (
     <div className="version-banner" role="status">
       <span>{t('shell.update_available')}</span>
-      <button type="button" className="version-banner__reload" onClick={() => window.location.reload()}>
+      <Button size="sm" onClick={() => window.location.reload()}>
         {t('shell.reload')}
-      </button>
+      </Button>
     </div>
   );
 }

@@ -1,6 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { useStore } from 'zustand';
 import { toast, toastStore } from '../../lib/toast';
+import { CloseIcon, IconButton } from '../../ui';
 
 /** The visible notices, newest last. Errors and warnings are announced assertively. */
 export function ToastViewport() {
@@ -18,9 +19,7 @@ export function ToastViewport() {
             <p className="toast__title">{item.message}</p>
             {item.description !== undefined && <p className="toast__description">{item.description}</p>}
           </div>
-          <button type="button" className="toast__close" aria-label={t('shell.dismiss')} onClick={() => toast.dismiss(item.id)}>
-            ×
-          </button>
+          <IconButton size="sm" className="toast__close" label={t('shell.dismiss')} icon={<CloseIcon size={16} />} onClick={() => toast.dismiss(item.id)} />
         </div>
       ))}
     </section>

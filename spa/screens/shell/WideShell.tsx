@@ -11,6 +11,7 @@ import {
 } from '../../lib/web-shell-panels';
 import { SIDEBAR_ITEMS } from './navigation';
 import { ResizeHandle } from './ResizeHandle';
+import { Button } from '../../ui';
 
 /** The wide window: left sidebar, centre column with its toolbar, right panel. */
 export function WideShell({ windowWidth, children }: { windowWidth: number; children: ReactNode }) {
@@ -36,23 +37,25 @@ export function WideShell({ windowWidth, children }: { windowWidth: number; chil
       )}
       <div className="shell-centre">
         <header className="shell-toolbar" style={{ minHeight: WEB_DESKTOP_HEADER_TOOLBAR_CHROME_HEIGHT }}>
-          <button
-            type="button"
+          <Button
+            size="sm"
+            variant="secondary"
             className="shell-toolbar__button"
             aria-pressed={!panels.leftCollapsed}
             onClick={() => panels.setLeftCollapsed(!panels.leftCollapsed)}
           >
             {panels.leftCollapsed ? t('shell.show_sidebar') : t('shell.hide_sidebar')}
-          </button>
+          </Button>
           <span className="shell-toolbar__spacer" />
-          <button
-            type="button"
+          <Button
+            size="sm"
+            variant="secondary"
             className="shell-toolbar__button"
             aria-pressed={!panels.rightCollapsed}
             onClick={() => panels.setRightCollapsed(!panels.rightCollapsed)}
           >
             {panels.rightCollapsed ? t('shell.show_panel') : t('shell.hide_panel')}
-          </button>
+          </Button>
         </header>
         <main className="shell-centre__screen">{children}</main>
         {!panels.leftCollapsed && (

@@ -1,5 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { Tts, useTts } from '../../model/tts';
+import { IconButton } from '../../ui';
 import { PauseIcon, PlayIcon, SoundWaveIcon, StopIcon } from '../icons/LocalAiIcons';
 import './speech.css';
 
@@ -17,25 +18,23 @@ export function ChatMessageSpeaking({ messageId }: { messageId: string }) {
       </span>
       <span>{paused ? t('chat.speaking_paused') : t('chat.speaking')}</span>
       {canPause && (
-        <button
-          type="button"
+        <IconButton
+          size="sm"
           className="speaking-pill__button"
-          aria-label={paused ? t('chat.resume_reading') : t('chat.pause_reading')}
+          label={paused ? t('chat.resume_reading') : t('chat.pause_reading')}
+          icon={paused ? <PlayIcon size={14} /> : <PauseIcon size={14} />}
           onClick={() => (paused ? Tts.getState().resume() : Tts.getState().pause())}
-          data-testid="chat-message-speaking-toggle"
-        >
-          {paused ? <PlayIcon size={14} /> : <PauseIcon size={14} />}
-        </button>
+          testId="chat-message-speaking-toggle"
+        />
       )}
-      <button
-        type="button"
+      <IconButton
+        size="sm"
         className="speaking-pill__button"
-        aria-label={t('chat.stop_reading')}
+        label={t('chat.stop_reading')}
+        icon={<StopIcon size={14} />}
         onClick={() => Tts.getState().stop()}
-        data-testid="chat-message-speaking-stop"
-      >
-        <StopIcon size={14} />
-      </button>
+        testId="chat-message-speaking-stop"
+      />
     </div>
   );
 }
