@@ -8,6 +8,8 @@
  * with "<name> not allowed". Rejections carry a plain string.
  */
 
+import { desktopInvoker } from './desktop-commands';
+
 /** An event pushed by the host to every `listen` handler registered for its name. */
 export interface HostEvent<T = unknown> {
   event: string;
@@ -131,10 +133,9 @@ const BYTES_PER_GIB = 1024 ** 3;
  * outside the host, or when the host's answer is missing, zero, negative or a failure.
  */
 export async function getDesktopTotalRamGb(): Promise<number | null> {
-  const bridge = getHostBridge();
-  if (typeof bridge?.invoke !== 'function') return null;
+  const invoke = desktopInvoker(getHostBridge, () => 'no desktop host');
   try {
-    const bytes = await bridge.invoke<unknown>('system_total_ram');
+    const bytes: unknown = await invoke('system_total_ram');
     if (typeof bytes !== 'number' || !Number.isFinite(bytes) || bytes <= 0) return null;
     return Math.floor(bytes / BYTES_PER_GIB);
   } catch {

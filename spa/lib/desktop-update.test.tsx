@@ -3,7 +3,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { createDesktopUpdateStore } from '../model/desktop-update';
-import { fakeUpdateHost, installDesktopHost, removeDesktopHost } from '../test/fake-desktop-host';
+import { fakeUpdateHost, installHost, uninstallHost } from '../test/fake-host';
 import type { UpdaterEvent } from './desktop-bridge';
 import {
   BANNER_INSTALL_FAILED_LOG,
@@ -254,7 +254,7 @@ describe('useDesktopAutoUpdate', () => {
   afterEach(() => {
     act(() => root?.unmount());
     root = undefined;
-    removeDesktopHost();
+    uninstallHost();
     vi.useRealTimers();
   });
 
@@ -271,7 +271,7 @@ describe('useDesktopAutoUpdate', () => {
 
   it('checks silently 4000 ms after mounting, then every 30 minutes, until unmounted', async () => {
     const host = fakeUpdateHost(null);
-    installDesktopHost(host.bridge);
+    installHost(host.bridge);
     mount();
     await vi.advanceTimersByTimeAsync(FIRST_UPDATE_CHECK_DELAY_MS - 1);
     expect(host.check).not.toHaveBeenCalled();
@@ -293,7 +293,7 @@ describe('useDesktopAutoUpdate', () => {
 
   it('unmounted before the first check: no check ever runs', async () => {
     const host = fakeUpdateHost(null);
-    installDesktopHost(host.bridge);
+    installHost(host.bridge);
     mount();
     act(() => root!.unmount());
     root = undefined;

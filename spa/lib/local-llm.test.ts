@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { fakeHostCommands, flush, type CommandHandler } from '../test/fake-host-commands';
+import { fakeHost, flush, type CommandHandlers } from '../test/fake-host';
 import {
   completionBody,
   contextSizeFor,
@@ -39,12 +39,12 @@ const token = (content: string) => `data: ${JSON.stringify({ choices: [{ delta: 
 interface ServerOptions {
   health?: (call: number) => Response | Promise<Response>;
   completion?: (init: RequestInit | undefined) => Response | Promise<Response>;
-  handlers?: Record<string, CommandHandler>;
+  handlers?: CommandHandlers;
 }
 
 function setup({ health = () => new Response('ok'), completion, handlers = {} }: ServerOptions = {}) {
   let port = 5000;
-  const host = fakeHostCommands({
+  const host = fakeHost({
     llm_start: (args) => ({ port: ++port, pid: 1, model_id: args.modelId }),
     llm_status: () => ({ running: true, port, model_id: 'x' }),
     llm_stop: () => null,
@@ -218,8 +218,8 @@ describe('loading a model', () => {
   });
 
   it('starts again when the host reports another port, or when the status query fails', async () => {
-    let status: CommandHandler = () => ({ running: true, port: 1, model_id: 'x' });
-    const { llm, host } = setup({ handlers: { llm_status: (a) => status(a) } });
+    let status = (): unknown => ({ running: true, port: 1, model_id: 'x' });
+    const { llm, host } = setup({ handlers: { llm_status: () => status() } });
     await llm.ensureLoaded(QWEN.id);
     await llm.ensureLoaded(QWEN.id);
     status = () => {

@@ -4,6 +4,7 @@
  * /v1/chat/completions from it over the loopback interface. Outside the host every request is refused.
  */
 import { getHostBridge, isDesktopHost, isLocalLlmSupported, type QuorbleBridge } from './desktop-bridge';
+import { desktopInvoker } from './desktop-commands';
 import { t } from './i18n';
 import { findLocalModel, type LocalModel } from './local-models';
 import { readUtf8Lines } from './utf8-lines';
@@ -49,15 +50,6 @@ export interface LocalLlm {
   unloadAll(): Promise<void>;
   getLoadedModelId(): string | null;
   isLocalLlmSupported(): boolean;
-}
-
-interface LlmStartResult {
-  port?: unknown;
-}
-
-interface LlmStatus {
-  running?: unknown;
-  port?: unknown;
 }
 
 /** The context size handed to the server: the model's own, capped. */
@@ -120,13 +112,7 @@ export function createDesktopLocalLlm({
   let port: number | null = null;
   let current: AbortController | null = null;
 
-  function invoke<T>(name: string, args?: Record<string, unknown>): Promise<T> {
-    const bridge = getBridge();
-    if (typeof bridge?.invoke !== 'function') {
-      return Promise.reject(new LocalLlmUnavailableError(t('local_chat.errors.no_desktop_runtime')));
-    }
-    return bridge.invoke<T>(name, args);
-  }
+  const invoke = desktopInvoker(getBridge, () => new LocalLlmUnavailableError(t('local_chat.errors.no_desktop_runtime')));
 
   async function waitUntilReady(serverPort: number): Promise<void> {
     const deadline = Date.now() + READY_TIMEOUT_MS;
@@ -151,7 +137,7 @@ export function createDesktopLocalLlm({
 
   async function isStillRunning(knownPort: number): Promise<boolean> {
     try {
-      const status = await invoke<LlmStatus | null>('llm_status');
+      const status = await invoke('llm_status');
       return status?.running === true && status.port === knownPort;
     } catch {
       return false;
@@ -162,7 +148,7 @@ export function createDesktopLocalLlm({
     if (loadedModelId === modelId && port !== null && (await isStillRunning(port))) return;
     const model = findModel(modelId);
     if (!model) throw new LocalLlmNotInstalledError(modelId);
-    const result = await invoke<LlmStartResult | null>('llm_start', {
+    const result = await invoke('llm_start', {
       modelId,
       modelPath: model.fileName,
       ctx: contextSizeFor(model),

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { defer, fakeHostCommands, flush, type CommandHandler } from '../test/fake-host-commands';
+import { deferred, fakeHost, flush, type CommandHandlers } from '../test/fake-host';
 import {
   browserDownloads,
   createDesktopDownloads,
@@ -13,18 +13,18 @@ const qwen = DESKTOP_LOCAL_MODELS[0]!; // qwen2.5-7b, 4683074240 bytes
 const mistral = DESKTOP_LOCAL_MODELS[1]!;
 const find = (id: string) => DESKTOP_LOCAL_MODELS.find((m) => m.id === id);
 
-function setup(handlers: Record<string, CommandHandler> = {}) {
-  const host = fakeHostCommands({ download_free_disk: () => 0, ...handlers });
+function setup(handlers: CommandHandlers = {}) {
+  const host = fakeHost({ download_free_disk: () => 0, ...handlers });
   const downloads = createDesktopDownloads({ getBridge: () => host.bridge, findModel: find });
   return { host, downloads };
 }
 
 /** A host whose transfers end only when the test says so. */
 function pendingStarts() {
-  const transfers = new Map<string, ReturnType<typeof defer<unknown>>>();
-  const handler: CommandHandler = (args) => {
-    const transfer = defer<unknown>();
-    transfers.set(String(args.modelId), transfer);
+  const transfers = new Map<string, ReturnType<typeof deferred<unknown>>>();
+  const handler: NonNullable<CommandHandlers['download_start']> = (args) => {
+    const transfer = deferred<unknown>();
+    transfers.set(args.modelId, transfer);
     return transfer.promise;
   };
   return { handler, transfers };

@@ -5,6 +5,7 @@
  * can wait for it. Outside the host nothing can be stored: every model reads as not downloaded.
  */
 import { getHostBridge, isDesktopHost, type HostEvent, type QuorbleBridge } from './desktop-bridge';
+import { desktopInvoker, listenHost, type DownloadProgress } from './desktop-commands';
 import { t } from './i18n';
 import { findLocalModel, type LocalModel } from './local-models';
 
@@ -23,23 +24,6 @@ export interface DownloadProgressUpdate {
 }
 
 export type DownloadProgressCallback = (progress: DownloadProgressUpdate) => void;
-
-interface DownloadProgressPayload {
-  model_id: string;
-  bytes_written: number;
-  total_bytes: number;
-}
-
-interface DownloadOutcomePayload {
-  kind?: string;
-  path?: string;
-}
-
-interface DownloadStatusPayload {
-  status?: string;
-  bytes_written?: number;
-  total_bytes?: number;
-}
 
 const BYTES_PER_DECIMAL_GB = 1_000_000_000;
 /** Room for the part file next to the final one and for the file system's own needs. */
@@ -108,15 +92,9 @@ export function createDesktopDownloads({ getBridge = getHostBridge, findModel }:
   let subscription: Promise<void> | null = null;
 
   // The bridge is looked up at every call: the host may define it after this module loaded.
-  function invoke<T>(name: string, args?: Record<string, unknown>): Promise<T> {
-    const bridge = getBridge();
-    if (typeof bridge?.invoke !== 'function') {
-      return Promise.reject(new Error(t('local_models.error_no_desktop_runtime')));
-    }
-    return bridge.invoke<T>(name, args);
-  }
+  const invoke = desktopInvoker(getBridge, () => new Error(t('local_models.error_no_desktop_runtime')));
 
-  function onProgressEvent(event: HostEvent<DownloadProgressPayload>) {
+  function onProgressEvent(event: HostEvent<DownloadProgress>) {
     const payload = event?.payload;
     if (!payload || typeof payload.model_id !== 'string') return;
     const callback = callbacks.get(payload.model_id);
@@ -126,18 +104,11 @@ export function createDesktopDownloads({ getBridge = getHostBridge, findModel }:
 
   function ensureSubscribed(): Promise<void> {
     if (!subscription) {
-      const bridge = getBridge();
-      subscription =
-        typeof bridge?.listen === 'function'
-          ? bridge.listen<DownloadProgressPayload>('download-progress', onProgressEvent).then(
-              () => undefined,
-              () => {
-                // Without the subscription the download still runs, only without progress;
-                // the next download tries to subscribe again.
-                subscription = null;
-              },
-            )
-          : Promise.resolve();
+      subscription = listenHost(getBridge, 'download-progress', onProgressEvent).catch(() => {
+        // Without the subscription the download still runs, only without progress;
+        // the next download tries to subscribe again.
+        subscription = null;
+      });
     }
     return subscription;
   }
@@ -165,7 +136,7 @@ export function createDesktopDownloads({ getBridge = getHostBridge, findModel }:
 
     const call = (async () => {
       await ensureSubscribed();
-      const outcome = await invoke<DownloadOutcomePayload | null>('download_start', {
+      const outcome = await invoke('download_start', {
         modelId: model.id,
         url: model.downloadUrl,
         fileName: model.fileName,
@@ -189,7 +160,7 @@ export function createDesktopDownloads({ getBridge = getHostBridge, findModel }:
 
   async function getFreeDisk(): Promise<number> {
     try {
-      return byteCount(await invoke<unknown>('download_free_disk'));
+      return byteCount(await invoke('download_free_disk'));
     } catch {
       return 0;
     }
@@ -197,7 +168,7 @@ export function createDesktopDownloads({ getBridge = getHostBridge, findModel }:
 
   return {
     async getStatus(model) {
-      const answer = await invoke<DownloadStatusPayload | null>('download_status', {
+      const answer = await invoke('download_status', {
         fileName: model.fileName,
         totalBytes: model.sizeBytes,
       });
@@ -228,7 +199,7 @@ export function createDesktopDownloads({ getBridge = getHostBridge, findModel }:
     getFreeDisk,
     async getInstalledBytes() {
       try {
-        return byteCount(await invoke<unknown>('download_installed_bytes'));
+        return byteCount(await invoke('download_installed_bytes'));
       } catch {
         return 0;
       }

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { defer, fakeHostCommands, flush } from '../test/fake-host-commands';
+import { deferred, fakeHost, flush } from '../test/fake-host';
 import { createBrowserSpeech, createHostSpeech, hostSpeechRate, VOICES_WAIT_MS } from './speech';
 
 describe('hostSpeechRate', () => {
@@ -23,10 +23,10 @@ describe('hostSpeechRate', () => {
 
 describe('speech inside the host', () => {
   function host() {
-    const pending: Array<ReturnType<typeof defer<unknown>>> = [];
-    const fake = fakeHostCommands({
+    const pending: Array<ReturnType<typeof deferred<unknown>>> = [];
+    const fake = fakeHost({
       tts_speak: () => {
-        const call = defer<unknown>();
+        const call = deferred<unknown>();
         pending.push(call);
         return call.promise;
       },

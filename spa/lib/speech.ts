@@ -4,6 +4,7 @@
  * callbacks of a request that a newer one (or a stop) has replaced are never called.
  */
 import { getHostBridge, isDesktopHost, type QuorbleBridge } from './desktop-bridge';
+import { desktopInvoker } from './desktop-commands';
 
 export interface SpeakOptions {
   language?: string | null;
@@ -38,17 +39,14 @@ export function hostSpeechRate(rate: unknown): number {
 }
 
 export function createHostSpeech(getBridge: () => QuorbleBridge | undefined = getHostBridge): SpeechLayer {
+  const invoke = desktopInvoker(getBridge, () => new Error('desktop runtime not available'));
   let request = 0;
   return {
     supported: true,
     canPause: false,
     speak(text, options = {}, callbacks = {}) {
       const mine = ++request;
-      const bridge = getBridge();
-      const call =
-        typeof bridge?.invoke === 'function'
-          ? bridge.invoke('tts_speak', { text, rate: hostSpeechRate(options.rate), lang: options.language ?? null })
-          : Promise.reject(new Error('desktop runtime not available'));
+      const call = invoke('tts_speak', { text, rate: hostSpeechRate(options.rate), lang: options.language ?? null });
       // The host answers "tts_speak" only when the speech has ended or was stopped.
       call.then(
         () => {
@@ -62,9 +60,7 @@ export function createHostSpeech(getBridge: () => QuorbleBridge | undefined = ge
     stop() {
       // A stop also outdates the request being read, so its completion reports nothing.
       request += 1;
-      const bridge = getBridge();
-      if (typeof bridge?.invoke !== 'function') return;
-      void bridge.invoke('tts_stop').catch(() => undefined);
+      void invoke('tts_stop').catch(() => undefined);
     },
     pause: () => undefined,
     resume: () => undefined,

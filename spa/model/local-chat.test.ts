@@ -3,7 +3,7 @@ import { parseLocalChat, type LocalChatStorage, type LocalChatTurn } from '../li
 import type { LocalLlm } from '../lib/local-llm';
 import type { LocalModelDownloads } from '../lib/local-model-downloads';
 import { DESKTOP_LOCAL_MODELS } from '../lib/local-models';
-import { defer, flush } from '../test/fake-host-commands';
+import { deferred, flush } from '../test/fake-host';
 import { createLocalChat, localChatView } from './local-chat';
 import { createLocalLlmRuntime } from './local-llm-runtime';
 import { createLocalModelsModel, freshRecord } from './local-models';
@@ -50,7 +50,7 @@ describe('localChatView', () => {
 });
 
 function memoryChatStorage(initial: LocalChatTurn[] = []) {
-  const read = defer<LocalChatTurn[]>();
+  const read = deferred<LocalChatTurn[]>();
   const storage: LocalChatStorage & { written: LocalChatTurn[][]; removed: number } = {
     written: [],
     removed: 0,
@@ -148,7 +148,7 @@ describe('sending', () => {
   });
 
   it('streams tokens into the growing answer, and a stop keeps the text so far', async () => {
-    const stopped = defer<string>();
+    const stopped = deferred<string>();
     let emit: (t: string) => void = () => undefined;
     const s = setup(async (_id, _messages, onToken) => {
       emit = (t) => onToken?.(t);
@@ -204,7 +204,7 @@ describe('sending', () => {
   });
 
   it('leaving while an answer is written stops it and stores nothing more', async () => {
-    const answer = defer<string>();
+    const answer = deferred<string>();
     const s = setup(async () => answer.promise);
     const close = await opened(s);
     const sending = say(s, 'hi');

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { LocalLlm } from '../lib/local-llm';
-import { defer } from '../test/fake-host-commands';
+import { deferred } from '../test/fake-host';
 import { createLocalLlmRuntime } from './local-llm-runtime';
 
 function fakeLlm(overrides: Partial<LocalLlm> = {}): LocalLlm {
@@ -18,8 +18,8 @@ function fakeLlm(overrides: Partial<LocalLlm> = {}): LocalLlm {
 
 describe('LocalLlmRuntime', () => {
   it('loads before generating and moves loading → generating → idle', async () => {
-    const load = defer<void>();
-    const answer = defer<string>();
+    const load = deferred<void>();
+    const answer = deferred<string>();
     const llm = fakeLlm({ ensureLoaded: vi.fn(() => load.promise), generate: vi.fn(() => answer.promise) });
     const runtime = createLocalLlmRuntime(llm);
     const running = runtime.getState().generate('m', [{ role: 'user', content: 'hi' }]);

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { defer } from '../test/fake-host-commands';
+import { deferred } from '../test/fake-host';
 import {
   InsufficientStorageError,
   PausedError,
@@ -91,7 +91,7 @@ describe('meetsRam', () => {
 
 describe('download', () => {
   it('runs idle → downloading → installed, applying progress and refreshing the disk', async () => {
-    const transfer = defer<string>();
+    const transfer = deferred<string>();
     let progress: DownloadProgressCallback = () => undefined;
     const downloads = fakeDownloads({
       startDownload: vi.fn((_model, onProgress) => {

@@ -34,7 +34,9 @@ describe('route table of the client', () => {
     expect(matches.at(-1)!.params).toEqual({ modelId: 'llama-3b' });
   });
 
-  it('every route file exports a component as default', async () => {
+  // Loading every route transforms the whole client on first import: on a busy machine that takes
+  // longer than the default five seconds, which is no fault of the routes.
+  it('every route file exports a component as default', { timeout: 60_000 }, async () => {
     const files = Object.keys(modules);
     expect(files.length).toBeGreaterThan(40);
     for (const file of files) {

@@ -2,7 +2,7 @@ import { act, type ReactElement } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { createMemoryRouter, RouterProvider, type RouteObject } from 'react-router-dom';
 import { afterEach } from 'vitest';
-import { flush } from './fake-host-commands';
+import { flush } from './fake-host';
 
 /**
  * Renders a screen for a test (in a happy-dom file): inside a memory router, with React's act

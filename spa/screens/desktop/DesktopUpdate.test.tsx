@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { StoreApi } from 'zustand/vanilla';
 import { createDesktopUpdateFlow } from '../../lib/desktop-update';
 import { createDesktopUpdateStore, type DesktopUpdateState } from '../../model/desktop-update';
-import { fakeUpdateHost, installDesktopHost, removeDesktopHost } from '../../test/fake-desktop-host';
+import { fakeUpdateHost, installHost, uninstallHost } from '../../test/fake-host';
 import { renderScreen, type RenderedScreen } from '../../test/render';
 import { CheckForUpdatesRow } from './CheckForUpdatesRow';
 import { DesktopUpdateBanner } from './DesktopUpdateBanner';
@@ -13,7 +13,7 @@ import { DesktopUpdateDialog } from './DesktopUpdateDialog';
 let view: RenderedScreen;
 
 afterEach(() => {
-  removeDesktopHost();
+  uninstallHost();
 });
 
 async function render(node: ReactElement) {
@@ -179,7 +179,7 @@ describe('CheckForUpdatesRow', () => {
 
   it('in the desktop host: titled, and runs a check', async () => {
     const host = fakeUpdateHost(null);
-    installDesktopHost(host.bridge);
+    installHost(host.bridge);
     await render(<CheckForUpdatesRow />);
     const row = $('profile-check-updates')!;
     expect([...row.querySelectorAll('span')].map((s) => s.textContent)).toEqual([

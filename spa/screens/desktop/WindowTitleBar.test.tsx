@@ -2,7 +2,7 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { deferred, installDesktopHost, removeDesktopHost } from '../../test/fake-desktop-host';
+import { deferred, installHost, uninstallHost } from '../../test/fake-host';
 import { TITLEBAR_ROOT_CLASS, WindowTitleBar } from './WindowTitleBar';
 
 let root: Root | undefined;
@@ -16,7 +16,7 @@ afterEach(() => {
   act(() => root?.unmount());
   root = undefined;
   container?.remove();
-  removeDesktopHost();
+  uninstallHost();
 });
 
 function fakeWindow(startMaximized = false) {
@@ -47,7 +47,7 @@ function fakeWindow(startMaximized = false) {
 }
 
 function hostWith(win: object) {
-  installDesktopHost({ window: { getCurrent: () => win } });
+  installHost({ window: { getCurrent: () => win } });
 }
 
 async function renderBar() {
@@ -173,7 +173,7 @@ describe('WindowTitleBar', () => {
   });
 
   it('without a usable window the bar is drawn and its buttons do nothing', async () => {
-    installDesktopHost({
+    installHost({
       window: {
         getCurrent: () => {
           throw 'window.get_current not allowed';

@@ -3,7 +3,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { MemoryRouter, Route, Routes } from 'react-router-dom';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { fakeHostCommands, flush, installHost, uninstallHost } from '../../test/fake-host-commands';
+import { fakeHost, flush, installHost, uninstallHost } from '../../test/fake-host';
 
 let root: Root | undefined;
 let container: HTMLElement;
@@ -58,7 +58,7 @@ describe('LocalChatScreen', () => {
   });
 
   it('in the host: reads the stored chat, answers from the local server and stores both turns', async () => {
-    const host = fakeHostCommands({
+    const host = fakeHost({
       download_status: () => ({ status: 'installed', bytes_written: 1, total_bytes: 1 }),
       download_free_disk: () => 0,
       download_installed_bytes: () => 0,

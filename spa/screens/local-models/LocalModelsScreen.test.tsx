@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { fakeHostCommands, flush, installHost, uninstallHost } from '../../test/fake-host-commands';
+import { fakeHost, flush, installHost, uninstallHost } from '../../test/fake-host';
 import { renderScreen } from '../../test/render';
 
 afterEach(() => {
@@ -11,7 +11,7 @@ afterEach(() => {
 
 /** The screen in a host with 15 GiB of memory and Qwen 2.5 7B on disk. */
 async function renderInHost() {
-  const host = fakeHostCommands({
+  const host = fakeHost({
     system_total_ram: () => 15 * 1024 ** 3,
     download_status: (args) =>
       args.fileName === 'qwen2.5-7b-instruct-q4_k_m.gguf'
