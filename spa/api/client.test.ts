@@ -33,7 +33,7 @@ afterEach(() => {
 });
 
 /** The service side: `/api/auth/refresh-token` through `refresh`, everything else through `api`. */
-function service(api: (r: FakeRequest) => FakeReply, refresh: (r: FakeRequest) => FakeReply | Promise<FakeReply> = () => ok('new')) {
+function service(api: (r: FakeRequest) => FakeReply | Promise<FakeReply>, refresh: (r: FakeRequest) => FakeReply | Promise<FakeReply> = () => ok('new')) {
   const apiSide = fakeAdapter(api);
   const authSide = fakeAdapter(refresh);
   apiClient.defaults.adapter = apiSide.adapter;
@@ -117,6 +117,43 @@ describe('shared service client', () => {
     expect(refreshRequests).toHaveLength(1);
     expect(apiRequests).toHaveLength(40);
     expect(apiRequests.slice(20).every((r) => bearer(r) === 'Bearer new')).toBe(true);
+  });
+
+  it.each([
+    ['while the refresh runs', 'before'],
+    ['after the refresh has completed', 'after'],
+  ] as const)('a 401 that arrives %s causes no second refresh; its repeat carries the new token', async (_, when) => {
+    setStoredTokens('stale', 'r-stale', 3600);
+    installSessionHooks();
+    let releaseRefresh!: () => void;
+    const refreshGate = new Promise<void>((resolve) => (releaseRefresh = resolve));
+    let releaseSlow!: () => void;
+    const slowGate = new Promise<void>((resolve) => (releaseSlow = resolve));
+    const accept = acceptsOnly('new');
+    const { apiRequests, refreshRequests } = service(
+      // The slow request's 401 for the old token is held until the test lets it go.
+      (r) => (r.url.endsWith('/slow') && bearer(r) === 'Bearer stale' ? slowGate.then(() => accept(r)) : accept(r)),
+      async () => {
+        await refreshGate;
+        return ok('new');
+      },
+    );
+    const fast = apiClient.get('/api/v1/fast');
+    const slow = apiClient.get('/api/v1/slow');
+    await vi.waitFor(() => expect(refreshRequests).toHaveLength(1));
+    if (when === 'before') {
+      releaseSlow();
+      releaseRefresh();
+    } else {
+      releaseRefresh();
+      await fast;
+      releaseSlow();
+    }
+    const responses = await Promise.all([fast, slow]);
+    expect(responses.map((r) => r.status)).toEqual([200, 200]);
+    expect(refreshRequests).toHaveLength(1);
+    const slowTries = apiRequests.filter((r) => r.url.endsWith('/slow')).map(bearer);
+    expect(slowTries).toEqual(['Bearer stale', 'Bearer new']);
   });
 
   it('a repeated request that gets 401 again is raised without a second refresh and without a notice', async () => {

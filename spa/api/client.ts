@@ -17,6 +17,8 @@ declare module 'axios' {
     skipErrorToast?: boolean | readonly number[];
     /** Set by the client itself on the repetition after a refresh. */
     _retried?: boolean;
+    /** Set by the client itself: the access token this request went out with (null: none). */
+    _sentToken?: string | null;
   }
 }
 
@@ -171,6 +173,7 @@ apiClient.interceptors.request.use((config) => {
   if (token) headers.set('Authorization', `Bearer ${token}`);
   else headers.delete('Authorization');
   config.headers = headers;
+  config._sentToken = token;
   return config;
 });
 
@@ -187,6 +190,11 @@ apiClient.interceptors.response.use(undefined, async (error: unknown) => {
   if (error.response?.status === 401 && config) {
     if (!config._retried) {
       config._retried = true;
+      // The single-flight refresh only covers the run in progress: a 401 that arrives after a
+      // refresh has finished was earned by the old token, and the stored one is already new.
+      // Repeating with it is enough; another refresh would be wasted (and reload the profile).
+      const current = getStoredAccessToken();
+      if (current !== null && current !== (config._sentToken ?? null)) return apiClient.request(config);
       if (await tryRefresh()) return apiClient.request(config);
     }
     throw error;
