@@ -13,11 +13,12 @@ import local_chat from './local_chat';
 import local_models from './local_models';
 import message_text from './message_text';
 import screens from './screens';
+import send from './send';
 import shell from './shell';
 import system from './system';
 import titlebar from './titlebar';
 import update from './update';
 
-const en = { assistants, auth, chat, common, debug_logs, errors, local_chat, local_models, message_text, screens, shell, system, titlebar, update };
+const en = { assistants, auth, chat, common, debug_logs, errors, local_chat, local_models, message_text, screens, send, shell, system, titlebar, update };
 
 export default en;
