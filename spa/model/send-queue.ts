@@ -98,10 +98,10 @@ export function createSendQueue(deps: SendQueueDeps = {}) {
     },
     enqueue(item: Omit<QueueItem, 'queuedAt'> & { queuedAt?: string }): QueueItem {
       queue.loadQueue();
-      const stored: QueueItem = { ...item, queuedAt: item.queuedAt ?? new Date().toISOString() };
-      // The same message queued again (a re-send that failed again) keeps its place.
-      const at = items!.findIndex((i) => i.id === stored.id);
-      items = at < 0 ? [...items!, stored] : items!.map((i, n) => (n === at ? { ...stored, queuedAt: i.queuedAt } : i));
+      // The same message queued again (a re-send that failed again) keeps its place and time.
+      const at = items!.findIndex((i) => i.id === item.id);
+      const stored: QueueItem = { ...item, queuedAt: at >= 0 ? items![at]!.queuedAt : (item.queuedAt ?? new Date().toISOString()) };
+      items = at < 0 ? [...items!, stored] : items!.map((i, n) => (n === at ? stored : i));
       persist();
       syncTimer();
       return stored;
