@@ -3,6 +3,8 @@ import { createRoot } from 'react-dom/client';
 import { RouterProvider } from 'react-router-dom';
 import { createAppRouter } from './router/app-router';
 import { resolveAddress } from './router/route-files';
+import { setAppNavigator } from './lib/notification-target';
+import { installLiveServices } from './model/live-services';
 // Registers the translation instance before any screen asks for a text.
 import './lib/i18n';
 import './ui/tokens.css';
@@ -17,8 +19,12 @@ if (address !== pathname) window.history.replaceState(window.history.state, '', 
 const container = document.getElementById('root');
 if (!container) throw new Error('index.html has no #root element');
 
+const router = createAppRouter();
+setAppNavigator((address) => void router.navigate(address));
+installLiveServices();
+
 createRoot(container).render(
   <StrictMode>
-    <RouterProvider router={createAppRouter()} />
+    <RouterProvider router={router} />
   </StrictMode>,
 );

@@ -14,6 +14,10 @@ export interface SseOptions {
   signal?: AbortSignal;
   /** Called for every event, in order. */
   onEvent: (event: SseEvent) => void;
+  /** Called once the stream is open (a success with a body), before any event. */
+  onOpen?: () => void;
+  /** Called for every chunk received, keep-alive comments included: the connection is alive. */
+  onChunk?: () => void;
   fetch?: typeof fetch;
 }
 
@@ -40,12 +44,14 @@ export async function streamSse(url: string, options: SseOptions): Promise<void>
   const response = await doFetch(url, init);
   if (!response.ok) throw new SseHttpError(response.status, await response.text().catch(() => ''));
   if (!response.body) return;
+  options.onOpen?.();
   const parser = createParser({ onEvent: options.onEvent });
   const reader = response.body.pipeThrough(new TextDecoderStream()).getReader();
   try {
     for (;;) {
       const { done, value } = await reader.read();
       if (done) return;
+      options.onChunk?.();
       parser.feed(value);
     }
   } finally {

@@ -7,11 +7,13 @@ import assistants from './assistants';
 import auth from './auth';
 import chat from './chat';
 import common from './common';
+import contacts from './contacts';
 import debug_logs from './debug_logs';
 import errors from './errors';
 import local_chat from './local_chat';
 import local_models from './local_models';
 import message_text from './message_text';
+import notifications from './notifications';
 import screens from './screens';
 import send from './send';
 import shell from './shell';
@@ -19,6 +21,6 @@ import system from './system';
 import titlebar from './titlebar';
 import update from './update';
 
-const en = { assistants, auth, chat, common, debug_logs, errors, local_chat, local_models, message_text, screens, send, shell, system, titlebar, update };
+const en = { assistants, auth, chat, common, contacts, debug_logs, errors, local_chat, local_models, message_text, notifications, screens, send, shell, system, titlebar, update };
 
 export default en;

@@ -1,0 +1,98 @@
+/**
+ * The live services of a signed-in user, entered into the signed-in services list in start order:
+ * the notification list, presence signals, the desktop badge and system notifications, and the
+ * global event stream that keeps them all current.
+ */
+import * as chatsApi from '../api/chats';
+import { getStoredAccessToken, tryRefresh } from '../api/client';
+import { sendPresenceHeartbeat } from '../api/presence';
+import { setupDesktopNotifications, notifyIncomingMessage } from '../lib/desktop-notifications';
+import { globalEvents } from '../lib/global-events';
+import { getPresenceConnId, startGlobalSse, throttled } from '../lib/global-stream';
+import { i18n } from '../lib/i18n';
+import { startPresenceSignals } from '../lib/presence-signals';
+import { FOREGROUND_RESYNC, SIGNED_IN_SERVICES } from '../lib/signed-in-services';
+import { notifyAssistantCatalogRemove } from './assistants';
+import { ChatModel } from './chat';
+import { contactsCache } from './contacts-cache';
+import { ChatGroupsModel } from './groups';
+import { registerLiveEventHandlers } from './live-events';
+import { NotificationPreferencesModel } from './notification-preferences';
+import { NotificationsModel } from './notifications';
+import { PresenceModel } from './presence';
+import { sessionStore } from './session';
+
+export const RESYNC_MIN_INTERVAL_MS = 1500;
+
+/** Reloads the open chat and the chat list, at most once per 1.5 s. */
+export const resyncChatsOnForeground = throttled(() => {
+  void ChatModel.resyncOnForeground();
+  void ChatGroupsModel.refreshChatGroupsFromServer();
+}, RESYNC_MIN_INTERVAL_MS);
+
+const ownNickname = () => sessionStore.getState().user?.nickname ?? ChatModel.store.getState().currentUserNickname;
+
+let installed = false;
+
+export function installLiveServices(): void {
+  if (installed) return;
+  installed = true;
+  SIGNED_IN_SERVICES.push(
+    {
+      name: 'notifications',
+      start: () => {
+        void NotificationsModel.fetchNotifications();
+        void NotificationPreferencesModel.fetch();
+      },
+    },
+    {
+      name: 'presence',
+      start: () => startPresenceSignals({ sendHeartbeat: (state) => sendPresenceHeartbeat(state, getPresenceConnId()) }),
+    },
+    {
+      name: 'desktop-badge',
+      start: () =>
+        setupDesktopNotifications({
+          get: () => NotificationsModel.store.getState().unreadCount,
+          subscribe: (listener) =>
+            NotificationsModel.store.subscribe((state, previous) => {
+              if (state.unreadCount !== previous.unreadCount) listener(state.unreadCount);
+            }),
+        }),
+    },
+    {
+      name: 'global-stream',
+      start: () => {
+        const unregister = registerLiveEventHandlers(globalEvents, {
+          chat: ChatModel,
+          groups: ChatGroupsModel,
+          notifications: NotificationsModel,
+          preferences: NotificationPreferencesModel,
+          presence: PresenceModel,
+          contacts: contactsCache,
+          getChatGroup: (id) => chatsApi.getChatGroup(id, { limit: 1 }, { skipErrorToast: true }),
+          announceAssistantRemoved: notifyAssistantCatalogRemove,
+          notifyIncomingMessage,
+          ownNickname,
+          texts: () => ({ title: i18n.t('notifications.new_message_title'), body: i18n.t('notifications.new_message_body') }),
+        });
+        const stop = startGlobalSse({
+          getAccessToken: getStoredAccessToken,
+          tryRefresh,
+          dispatch: (event) => globalEvents.dispatch(event),
+          connId: getPresenceConnId(),
+          onConnected: (reconnected) => {
+            // The counter drifts while disconnected: take the service's on every connection.
+            void NotificationsModel.refreshCount();
+            if (reconnected) resyncChatsOnForeground();
+          },
+        });
+        return () => {
+          stop();
+          unregister();
+        };
+      },
+    },
+  );
+  FOREGROUND_RESYNC.push(resyncChatsOnForeground, () => void NotificationsModel.refreshCount());
+}
