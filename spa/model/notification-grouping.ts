@@ -1,5 +1,5 @@
 /** Runs of message notifications of one chat shown as one entry ("3 new messages in …"). */
-import { parseTime, sameId, type Id } from '../api/chat-records';
+import { idText, parseTime, type Id } from '../api/chat-records';
 import type { NotificationRecord } from '../api/notifications';
 
 export const GROUP_WINDOW_MS = 300_000;
@@ -29,8 +29,9 @@ function joins(run: NotificationRecord[], next: NotificationRecord): boolean {
   const first = run[0]!;
   const last = run[run.length - 1]!;
   if (next.type !== first.type) return false;
-  if (!sameId(next.data.chat_uuid ?? null, first.data.chat_uuid ?? null)) return false;
-  if (!sameId(next.data.folder_uuid ?? null, first.data.folder_uuid ?? null)) return false;
+  // Absent ids are equal to each other: two messages of a chat outside any folder do group.
+  if (idText(next.data.chat_uuid) !== idText(first.data.chat_uuid)) return false;
+  if (idText(next.data.folder_uuid) !== idText(first.data.folder_uuid)) return false;
   const a = parseTime(last.created_at);
   const b = parseTime(next.created_at);
   return a !== null && b !== null && Math.abs(a - b) <= GROUP_WINDOW_MS;
