@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { deferred, installDesktopHost, removeDesktopHost } from '../test/fake-desktop-host';
+import { deferred, fakeHost as fakeBridge, installHost, uninstallHost } from '../test/fake-host';
 import { badgeText } from './badge-images';
 import { applyUnreadCount, createCountApplier, titleWithCount, TRAY_ID } from './unread-badge';
 
@@ -8,14 +8,14 @@ function fakeHost() {
   const win = { setOverlayIcon: vi.fn(async () => undefined), setBadgeCount: vi.fn(async () => undefined) };
   const tray = { id: TRAY_ID, setIcon: vi.fn(async () => undefined) };
   const getById = vi.fn(async (id: string) => (id === TRAY_ID ? tray : null));
-  installDesktopHost({ window: { getCurrent: () => win }, tray: { getById } });
+  installHost(fakeBridge({}, { window: { getCurrent: () => win }, tray: { getById } }).bridge);
   return { win, tray };
 }
 
 const png = (label: string) => new TextEncoder().encode(label);
 
 afterEach(() => {
-  removeDesktopHost();
+  uninstallHost();
   document.title = 'Quorble';
 });
 

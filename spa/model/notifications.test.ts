@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { NotificationRecord } from '../api/notifications';
-import { deferred } from '../test/fake-desktop-host';
+import { deferred } from '../test/fake-host';
 import { createNotificationsModel, type NotificationsDeps } from './notifications';
 import { groupedNotifications, isGrouped } from './notification-grouping';
 
