@@ -30,3 +30,7 @@ if [[ -f spa/dist/.vite/manifest.json || -d spa/dist ]]; then
 fi
 node bench/local-generation.mjs
 node bench/local-chat-first-token.mjs
+
+echo
+echo "== answer streams in Chromium"
+node bench/send-stream.mjs
