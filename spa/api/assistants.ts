@@ -142,10 +142,10 @@ export async function updateQuickChatSettings(networkId: Id | null, model: strin
 }
 
 export interface MarketplaceQuery {
-  category?: string;
-  provider?: string;
-  search?: string;
-  sort?: 'popular' | 'newest' | 'name';
+  category?: string | undefined;
+  provider?: string | undefined;
+  search?: string | undefined;
+  sort?: 'popular' | 'newest' | 'name' | undefined;
 }
 
 export async function getMarketplaceAgents(query: MarketplaceQuery = {}, signal?: AbortSignal): Promise<MarketplaceAgent[]> {
@@ -158,8 +158,12 @@ export async function getMarketplaceCategories(): Promise<Array<{ name: string; 
   return list((await apiClient.get<unknown>('/api/v1/marketplace/agents/categories')).data);
 }
 
-export async function useMarketplaceAgent(agentId: Id, choice: { neural_network_id: Id; model: string; folder_id?: Id | null }): Promise<AssistantRecord> {
+export async function useMarketplaceAgent(
+  agentId: Id,
+  choice: { neural_network_id: Id; model: string; folder_id?: Id | null },
+  options: { skipErrorToast?: boolean } = {},
+): Promise<AssistantRecord> {
   const body: Record<string, unknown> = { neural_network_id: choice.neural_network_id, model: choice.model };
   if (choice.folder_id !== undefined && choice.folder_id !== null && String(choice.folder_id) !== '') body.folder_id = choice.folder_id;
-  return record<AssistantRecord>((await apiClient.post<unknown>(`/api/v1/marketplace/agents/${seg(agentId)}/use`, body)).data, 'assistant');
+  return record<AssistantRecord>((await apiClient.post<unknown>(`/api/v1/marketplace/agents/${seg(agentId)}/use`, body, options)).data, 'assistant');
 }

@@ -151,6 +151,48 @@ const SCENES = [
       await page.goto(`${origin}/local-chat/qwen2.5-7b`);
     },
   },
+  { name: 'assistants', signedIn: true, path: '/assistants', ready: (page) => page.getByTestId('ungrouped-section').waitFor() },
+  { name: 'assistant-groups', signedIn: true, path: '/assistant-groups', ready: (page) => page.getByText('Writing').first().waitFor() },
+  {
+    name: 'assistant-group',
+    signedIn: true,
+    path: '/assistant-groups',
+    then: async (page) => {
+      await page.getByRole('link', { name: /Fault drills/ }).click();
+      await page.getByTestId('group-screen').waitFor();
+    },
+  },
+  { name: 'assistant-create', signedIn: true, path: '/assistant/create', ready: (page) => page.getByTestId('assistant-form').waitFor() },
+  {
+    name: 'assistant-edit',
+    signedIn: true,
+    path: '/assistants',
+    then: async (page) => {
+      await page.getByRole('button', { name: /^Gemini Helper/ }).click();
+      await page.getByTestId('assistant-form').waitFor();
+    },
+  },
+  {
+    name: 'assistant-form-problem',
+    signedIn: true,
+    path: '/assistant/create',
+    then: async (page) => {
+      await page.getByTestId('assistant-form-submit').click();
+      await page.getByTestId('assistant-form-problem').waitFor();
+    },
+  },
+  { name: 'assistant-group-create', signedIn: true, path: '/assistant-folder/create', ready: (page) => page.getByTestId('group-form').waitFor() },
+  { name: 'marketplace', signedIn: true, path: '/assistant/marketplace', ready: (page) => page.getByTestId('marketplace-agents').waitFor() },
+  {
+    name: 'marketplace-use',
+    signedIn: true,
+    path: '/assistant/marketplace',
+    then: async (page) => {
+      await page.getByTestId('agent-mk-editor').click();
+      await page.getByTestId('use-agent').click();
+      await page.getByTestId('use-agent-dialog').waitFor();
+    },
+  },
   {
     name: 'update-dialog',
     signedIn: true,

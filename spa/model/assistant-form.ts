@@ -16,8 +16,23 @@ export function networkDisplayName(network: Pick<NeuralNetwork, 'name' | 'sys_na
   return text(network?.name) ?? text(network?.sys_name) ?? idText(network?.id) ?? '—';
 }
 
-export function isLocalNetwork(network: Pick<NeuralNetwork, 'sys_name'> | null | undefined): boolean {
-  return network?.sys_name === LOCAL_NETWORK_SYS_NAME;
+/** Stands for the local kind of network when the service lists none. */
+export const LOCAL_LLM_NETWORK_ID = '__local_llm__';
+
+export function isLocalNetwork(network: Pick<NeuralNetwork, 'sys_name' | 'id'> | null | undefined): boolean {
+  return network?.sys_name === LOCAL_NETWORK_SYS_NAME || (network != null && String(network.id) === LOCAL_LLM_NETWORK_ID);
+}
+
+/**
+ * The networks the form offers. Where local models can run, one "Local LLM" entry leads (with the
+ * id of the service's local network, or a stand-in id when the service lists none); elsewhere local
+ * networks are left out, since such an assistant could never answer there.
+ */
+export function formNetworkList(networks: readonly NeuralNetwork[], localSupported: boolean, localName = 'Local LLM'): NeuralNetwork[] {
+  const service = networks.filter((n) => !isLocalNetwork(n));
+  if (!localSupported) return service;
+  const local = networks.find((n) => isLocalNetwork(n));
+  return [{ ...(local ?? {}), id: local?.id ?? LOCAL_LLM_NETWORK_ID, name: localName, sys_name: LOCAL_NETWORK_SYS_NAME }, ...service];
 }
 
 function offered<T extends { model: string }>(models: unknown, deprecated: unknown): T[] {

@@ -1,5 +1,10 @@
-import { PlaceholderScreen } from '../../screens/PlaceholderScreen';
+import { GroupFormScreen } from '../../screens/assistants/GroupFormScreen';
+import { RequireSession } from '../../screens/RequireSession';
 
 export default function AssistantFolderCreateRoute() {
-  return <PlaceholderScreen title="screens.assistant_folder_create" />;
+  return (
+    <RequireSession>
+      <GroupFormScreen />
+    </RequireSession>
+  );
 }

@@ -1,5 +1,10 @@
-import { PlaceholderScreen } from '../../screens/PlaceholderScreen';
+import { AssistantFormScreen } from '../../screens/assistants/AssistantFormScreen';
+import { RequireSession } from '../../screens/RequireSession';
 
 export default function AssistantCreateRoute() {
-  return <PlaceholderScreen title="screens.assistant_create" />;
+  return (
+    <RequireSession>
+      <AssistantFormScreen />
+    </RequireSession>
+  );
 }

@@ -1,5 +1,10 @@
-import { PlaceholderScreen } from '../../screens/PlaceholderScreen';
+import { MarketplaceScreen } from '../../screens/assistants/MarketplaceScreen';
+import { RequireSession } from '../../screens/RequireSession';
 
 export default function AssistantMarketplaceRoute() {
-  return <PlaceholderScreen title="screens.marketplace" />;
+  return (
+    <RequireSession>
+      <MarketplaceScreen />
+    </RequireSession>
+  );
 }

@@ -1,5 +1,3 @@
-import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
+import { GroupsScreen } from '../../../screens/assistants/GroupsScreen';
 
-export default function AssistantGroupsTabRoute() {
-  return <PlaceholderScreen title="screens.assistant_groups" />;
-}
+export default GroupsScreen;

@@ -1,5 +1,3 @@
-import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
+import { AssistantsScreen } from '../../../screens/assistants/AssistantsScreen';
 
-export default function AssistantsTabRoute() {
-  return <PlaceholderScreen title="screens.assistants" />;
-}
+export default AssistantsScreen;

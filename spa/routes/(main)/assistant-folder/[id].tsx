@@ -1,5 +1,3 @@
-import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
+import { GroupScreen } from '../../../screens/assistants/GroupScreen';
 
-export default function AssistantFolderRoute() {
-  return <PlaceholderScreen title="screens.assistant_folder" />;
-}
+export default GroupScreen;
