@@ -4,6 +4,8 @@ import {
   clampMaxTokens,
   editAssistantBody,
   formModelsOf,
+  formNetworkList,
+  LOCAL_LLM_NETWORK_ID,
   maxTokensInput,
   maxTokensOf,
   messageTypesOf,
@@ -129,3 +131,16 @@ describe('bodies', () => {
     });
   });
 });
+
+describe('networks offered by the form', () => {
+  const service: NeuralNetwork = { id: 1, name: 'Gemini', sys_name: 'gemini' };
+  const localNet: NeuralNetwork = { id: 3, name: 'Local', sys_name: 'local_llm' };
+  it.each<[string, NeuralNetwork[], boolean, Array<[unknown, string | undefined]>]>([
+    ['in a browser local networks are hidden', [service, localNet], false, [[1, 'Gemini']]],
+    ['where local models run, one local entry leads with the service’s id', [service, localNet], true, [[3, 'Local LLM'], [1, 'Gemini']]],
+    ['without a local network in the catalogue the entry gets a stand-in id', [service], true, [[LOCAL_LLM_NETWORK_ID, 'Local LLM'], [1, 'Gemini']]],
+  ])('%s', (_, networks, supported, expected) => {
+    expect(formNetworkList(networks, supported).map((n) => [n.id, n.name])).toEqual(expected);
+  });
+});
+
