@@ -127,7 +127,7 @@ function MoveToGroupSheet({ assistant, onClose }: { assistant: AssistantRecord; 
           onClick={() => move(String(group.id))}
         />
       ))}
-      <ListRow title={t('assistants.new_group')} leading={<span className="as-dot as-dot--new">+</span>} onClick={() => navigate(groupFormPath({ assistantId: assistant.id }))} />
+      <ListRow title={t('assistants.new_group')} leading={<span className="as-dot as-dot--new">+</span>} onClick={() => void navigate(groupFormPath({ assistantId: assistant.id }))} />
     </Sheet>
   );
 }
