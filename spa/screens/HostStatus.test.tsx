@@ -1,39 +1,23 @@
 // @vitest-environment happy-dom
-import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, beforeAll, describe, expect, it } from 'vitest';
-import type { QuorbleBridge } from '../lib/desktop-bridge';
+import { afterEach, describe, expect, it } from 'vitest';
+import { installHost, uninstallHost } from '../test/fake-host';
+import { renderScreen } from '../test/render';
 import { HostStatus } from './HostStatus';
 
-let root: Root | undefined;
-let container: HTMLElement;
-
-beforeAll(() => {
-  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-});
-
 afterEach(() => {
-  act(() => root?.unmount());
-  root = undefined;
-  container?.remove();
-  delete window.__QUORBLE__;
-  delete window.__QUORBLE_INTERNALS__;
+  uninstallHost();
 });
 
 async function renderStatus() {
-  container = document.createElement('div');
-  document.body.append(container);
-  root = createRoot(container);
-  await act(async () => root!.render(<HostStatus />));
+  const view = await renderScreen(<HostStatus />);
   return {
-    status: container.querySelector('[data-testid="host-status"]'),
-    version: container.querySelector('[data-testid="host-version"]'),
+    status: view.q('[data-testid="host-status"]'),
+    version: view.q('[data-testid="host-version"]'),
   };
 }
 
 function hostWith(getVersion: () => Promise<string>) {
-  window.__QUORBLE_INTERNALS__ = undefined;
-  window.__QUORBLE__ = { app: { getVersion } } as unknown as QuorbleBridge;
+  installHost({ app: { getVersion } });
 }
 
 describe('HostStatus', () => {

@@ -1,21 +1,13 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { deferred, installHost, uninstallHost } from '../../test/fake-host';
+import { renderScreen, type RenderedScreen } from '../../test/render';
 import { TITLEBAR_ROOT_CLASS, WindowTitleBar } from './WindowTitleBar';
 
-let root: Root | undefined;
-let container: HTMLElement;
-
-beforeAll(() => {
-  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-});
+let view: RenderedScreen;
 
 afterEach(() => {
-  act(() => root?.unmount());
-  root = undefined;
-  container?.remove();
   uninstallHost();
 });
 
@@ -51,13 +43,10 @@ function hostWith(win: object) {
 }
 
 async function renderBar() {
-  container = document.createElement('div');
-  document.body.append(container);
-  root = createRoot(container);
-  await act(async () => root!.render(<WindowTitleBar />));
+  view = await renderScreen(<WindowTitleBar />);
 }
 
-const $ = (testId: string) => container.querySelector<HTMLElement>(`[data-testid="${testId}"]`);
+const $ = (testId: string) => view.q(`[data-testid="${testId}"]`);
 const maximizeButton = () => ({
   label: $('titlebar-maximize')?.getAttribute('aria-label'),
   icon: $('titlebar-maximize')?.querySelector('svg')?.getAttribute('data-icon'),
@@ -72,7 +61,7 @@ describe('WindowTitleBar', () => {
   ])('is absent in %s and takes no space', async (_, prepare) => {
     prepare();
     await renderBar();
-    expect(container.innerHTML).toBe('');
+    expect(view.container.innerHTML).toBe('');
     expect(document.documentElement.classList.contains(TITLEBAR_ROOT_CLASS)).toBe(false);
   });
 
@@ -87,8 +76,7 @@ describe('WindowTitleBar', () => {
     ]);
     expect(maximizeButton().icon).toBe('maximize');
     expect(document.documentElement.classList.contains(TITLEBAR_ROOT_CLASS)).toBe(true);
-    act(() => root!.unmount());
-    root = undefined;
+    view.unmount();
     expect(document.documentElement.classList.contains(TITLEBAR_ROOT_CLASS)).toBe(false);
   });
 
@@ -152,8 +140,7 @@ describe('WindowTitleBar', () => {
     fake.win.isMaximized.mockImplementationOnce(() => late.promise);
     const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     act(() => fake.resize(true));
-    act(() => root!.unmount());
-    root = undefined;
+    view.unmount();
     expect(fake.unlisten).toHaveBeenCalledTimes(1);
     await act(async () => late.resolve(true));
     expect(errors).not.toHaveBeenCalled();
@@ -166,8 +153,7 @@ describe('WindowTitleBar', () => {
     fake.win.onResized.mockImplementationOnce(() => subscribed.promise);
     hostWith(fake.win);
     await renderBar();
-    act(() => root!.unmount());
-    root = undefined;
+    view.unmount();
     await act(async () => subscribed.resolve(fake.unlisten));
     expect(fake.unlisten).toHaveBeenCalledTimes(1);
   });

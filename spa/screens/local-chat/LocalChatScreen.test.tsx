@@ -1,21 +1,9 @@
 // @vitest-environment happy-dom
-import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { MemoryRouter, Route, Routes } from 'react-router-dom';
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import { fakeHost, flush, installHost, uninstallHost } from '../../test/fake-host';
-
-let root: Root | undefined;
-let container: HTMLElement;
-
-beforeAll(() => {
-  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-});
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { fakeHost, installHost, uninstallHost } from '../../test/fake-host';
+import { renderScreen } from '../../test/render';
 
 afterEach(() => {
-  act(() => root?.unmount());
-  root = undefined;
-  container?.remove();
   uninstallHost();
   localStorage.clear();
   vi.unstubAllGlobals();
@@ -29,21 +17,10 @@ function sseResponse(...tokens: string[]) {
 
 async function renderChat(modelId: string) {
   const { LocalChatScreen } = await import('./LocalChatScreen');
-  container = document.createElement('div');
-  document.body.append(container);
-  root = createRoot(container);
-  await act(async () => {
-    root!.render(
-      <MemoryRouter initialEntries={[`/local-chat/${modelId}`]}>
-        <Routes>
-          <Route path="/local-chat/:modelId" element={<LocalChatScreen />} />
-        </Routes>
-      </MemoryRouter>,
-    );
-  });
-  await act(() => flush(20));
-  const q = (selector: string) => container.querySelector<HTMLElement>(selector);
-  return { q, text: (selector: string) => q(selector)?.textContent ?? null };
+  const view = await renderScreen(<LocalChatScreen />, { at: `/local-chat/${modelId}`, path: '/local-chat/:modelId' });
+  await view.settle(20);
+  const q = view.q;
+  return { view, q, text: (selector: string) => q(selector)?.textContent ?? null };
 }
 
 describe('LocalChatScreen', () => {
@@ -77,20 +54,15 @@ describe('LocalChatScreen', () => {
       }),
     );
 
-    const { q, text } = await renderChat('qwen2.5-7b');
+    const { view, q, text } = await renderChat('qwen2.5-7b');
     expect(q('[data-testid="local-chat-screen"]')?.dataset.view).toBe('chat');
     expect(text('[data-testid="local-chat-turn"]')).toBe('earlier');
 
-    const input = q('[data-testid="local-chat-input"]') as HTMLTextAreaElement;
-    await act(async () => {
-      const setter = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value')!.set!;
-      setter.call(input, '  hi there ');
-      input.dispatchEvent(new Event('input', { bubbles: true }));
-    });
-    await act(async () => q('[data-testid="local-chat-send"]')!.click());
-    await act(() => flush(50));
+    await view.type(view.byTestId('local-chat-input'), '  hi there ');
+    await view.click(view.byTestId('local-chat-send'));
+    await view.settle(50);
 
-    const turns = [...container.querySelectorAll<HTMLElement>('[data-testid="local-chat-turn"]')];
+    const turns = view.qa('[data-testid="local-chat-turn"]');
     expect(turns.map((t) => [t.dataset.role, t.querySelector('p')?.textContent])).toEqual([
       ['user', 'earlier'],
       ['user', 'hi there'],

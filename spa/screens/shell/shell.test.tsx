@@ -1,9 +1,9 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
-import { createMemoryRouter, RouterProvider, useLocation, type RouteObject } from 'react-router-dom';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { useLocation, type RouteObject } from 'react-router-dom';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { WEB_SHELL_PANELS_KEY } from '../../lib/web-shell-panels';
+import { renderScreen, type RenderedScreen } from '../../test/render';
 import { sessionStore, type SessionState } from '../../model/session';
 import { CallJoinScreen } from '../CallJoinScreen';
 import { MainLayout } from '../MainLayout';
@@ -41,24 +41,11 @@ const SIGNED_OUT: SessionState = { user: null, isInitialized: true, isLoading: f
 const SIGNED_IN = { ...SIGNED_OUT, user: { id: 'u1' } } as unknown as SessionState;
 const STARTING: SessionState = { user: null, isInitialized: false, isLoading: true, error: null };
 
-let root: Root | undefined;
-let container: HTMLElement;
+let view: RenderedScreen;
 
 beforeAll(() => {
-  (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
   // Stored before the page's panel store first reads it: the single width of older versions.
   localStorage.setItem(WEB_SHELL_PANELS_KEY, JSON.stringify({ sidePanelWidth: 400 }));
-});
-
-beforeEach(() => {
-  container = document.createElement('div');
-  document.body.append(container);
-});
-
-afterEach(() => {
-  act(() => root?.unmount());
-  root = undefined;
-  container.remove();
 });
 
 function setWindowWidth(width: number) {
@@ -69,14 +56,12 @@ function setWindowWidth(width: number) {
 async function open(address: string, session: SessionState, width = 1280) {
   act(() => sessionStore.setState(session, true));
   Object.defineProperty(window, 'innerWidth', { configurable: true, value: width });
-  const router = createMemoryRouter(routes, { initialEntries: [address] });
-  root = createRoot(container);
-  await act(async () => root!.render(<RouterProvider router={router} />));
-  return router;
+  view = await renderScreen(routes, { at: address });
+  return view.router;
 }
 
-const where = () => container.querySelector('[data-testid="where"]')?.textContent;
-const text = () => container.textContent;
+const where = () => view.q('[data-testid="where"]')?.textContent;
+const text = () => view.text();
 
 describe('start and sign-in guards', () => {
   it('the start screen waits with "Loading…", then sends a signed-out user to sign in', async () => {
@@ -89,7 +74,7 @@ describe('start and sign-in guards', () => {
   it('a signed-in user goes from the start to the home, which the wide layout turns into the assistants', async () => {
     const router = await open('/', SIGNED_IN, 500);
     expect(where()).toBe('/home');
-    expect(container.querySelector('[data-testid="shell-narrow"]')).not.toBeNull();
+    expect(view.container.querySelector('[data-testid="shell-narrow"]')).not.toBeNull();
     await act(async () => router.navigate('/'));
     setWindowWidth(1280);
     expect(where()).toBe('/assistants');
@@ -107,7 +92,7 @@ describe('start and sign-in guards', () => {
 
   it('the signed-in area shows a spinner while the session starts, and nothing of the screen', async () => {
     await open('/chat', STARTING);
-    expect(container.querySelector('[data-testid="loading-view"]')).not.toBeNull();
+    expect(view.container.querySelector('[data-testid="loading-view"]')).not.toBeNull();
     expect(where()).toBeUndefined();
   });
 
@@ -121,13 +106,13 @@ describe('wide and narrow layout', () => {
   it('{"sidePanelWidth": 400} opens both panels at 400; narrowing below 600 stacks the screens; widening restores the stored widths clamped to the window', async () => {
     await open('/chat', SIGNED_IN, 1280);
     const widths = () => [
-      container.querySelector<HTMLElement>('[data-testid="left-panel"]')?.style.width,
-      container.querySelector<HTMLElement>('[data-testid="right-panel"]')?.style.width,
+      view.container.querySelector<HTMLElement>('[data-testid="left-panel"]')?.style.width,
+      view.container.querySelector<HTMLElement>('[data-testid="right-panel"]')?.style.width,
     ];
     expect(widths()).toEqual(['400px', '400px']);
     setWindowWidth(599);
-    expect(container.querySelector('[data-testid="shell-wide"]')).toBeNull();
-    expect(container.querySelector('[data-testid="shell-narrow"]')).not.toBeNull();
+    expect(view.container.querySelector('[data-testid="shell-wide"]')).toBeNull();
+    expect(view.container.querySelector('[data-testid="shell-narrow"]')).not.toBeNull();
     setWindowWidth(900);
     expect(widths()).toEqual(['360px', '378px']);
     setWindowWidth(1600);
@@ -136,9 +121,9 @@ describe('wide and narrow layout', () => {
 
   it('collapsing a panel hides it and is stored', async () => {
     await open('/chat', SIGNED_IN, 1280);
-    const hide = [...container.querySelectorAll('button')].find((b) => b.textContent === 'Hide sidebar')!;
+    const hide = [...view.container.querySelectorAll('button')].find((b) => b.textContent === 'Hide sidebar')!;
     act(() => hide.click());
-    expect(container.querySelector('[data-testid="left-panel"]')).toBeNull();
+    expect(view.container.querySelector('[data-testid="left-panel"]')).toBeNull();
     expect(JSON.parse(localStorage.getItem(WEB_SHELL_PANELS_KEY)!)).toMatchObject({ leftCollapsed: true });
   });
 });
@@ -155,8 +140,7 @@ describe('signed-in services', () => {
     });
     const services = [service('notifications'), service('events')];
     act(() => sessionStore.setState(SIGNED_OUT, true));
-    root = createRoot(container);
-    await act(async () => root!.render(<CallInfraHost services={services} resync={[]} />));
+    await renderScreen(<CallInfraHost services={services} resync={[]} />);
     expect(calls).toEqual([]);
     await act(async () => sessionStore.setState(SIGNED_IN, true));
     await act(async () => sessionStore.setState(SIGNED_OUT, true));
@@ -166,8 +150,7 @@ describe('signed-in services', () => {
   it('resynchronise when the document becomes visible again, once per return', async () => {
     const resync = vi.fn();
     act(() => sessionStore.setState(SIGNED_IN, true));
-    root = createRoot(container);
-    await act(async () => root!.render(<CallInfraHost services={[]} resync={[resync]} />));
+    await renderScreen(<CallInfraHost services={[]} resync={[resync]} />);
     document.dispatchEvent(new Event('visibilitychange'));
     window.dispatchEvent(new Event('focus'));
     expect(resync).toHaveBeenCalledTimes(1);
