@@ -85,6 +85,29 @@ async function messageTextReady(page) {
   );
 }
 
+/**
+ * Resolves once the page has had no request in flight for half a second. Event streams stay open
+ * for the page's life, so they do not count (the browser's own "network idle" never comes once
+ * the signed-in user's event stream is connected).
+ */
+function trackQuiet(page) {
+  const pending = new Set();
+  const isStream = (request) => (request.headers().accept ?? '').includes('text/event-stream');
+  page.on('request', (request) => !isStream(request) && pending.add(request));
+  page.on('requestfinished', (request) => pending.delete(request));
+  page.on('requestfailed', (request) => pending.delete(request));
+  return async (quietMs = 500, limitMs = 10_000) => {
+    const limit = Date.now() + limitMs;
+    let quietSince = Date.now();
+    while (Date.now() < limit) {
+      if (pending.size > 0) quietSince = Date.now();
+      else if (Date.now() - quietSince >= quietMs) return;
+      await page.waitForTimeout(50);
+    }
+    throw new Error(`requests still in flight: ${[...pending].map((r) => r.url()).join(', ')}`);
+  };
+}
+
 async function signIn(page, origin) {
   await page.goto(`${origin}/login`);
   await page.getByLabel('Email').fill('ada@quorble.test');
@@ -221,12 +244,14 @@ try {
         context.setDefaultTimeout(10_000);
         if (scene.desktop) await context.addInitScript(fakeDesktopHost);
         const page = await context.newPage();
+        const quiet = trackQuiet(page);
         const file = join(outDir, `${scene.name}-${sizeName}-${theme}.png`);
         try {
           if (scene.signedIn) await signIn(page, origin);
           if (scene.open) await scene.open(page, origin);
           else await page.goto(`${origin}${scene.path}`);
-          await page.waitForLoadState('networkidle');
+          await page.waitForLoadState('load');
+          await quiet();
           if (scene.then) await scene.then(page);
           if (scene.ready) await scene.ready(page);
           // Let transitions and fonts settle before the picture.
