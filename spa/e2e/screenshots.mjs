@@ -12,6 +12,7 @@ import { launchBrowser } from './lib/browser.mjs';
 import { buildClient } from './lib/build.mjs';
 import { serveFixturePage } from './lib/fixture-pages.mjs';
 import { freePort } from './lib/processes.mjs';
+import { trackQuiet } from './lib/quiet.mjs';
 import { control, startStandIn } from './lib/stand-in.mjs';
 
 const [outArg, ...filters] = process.argv.slice(2);
@@ -83,29 +84,6 @@ async function messageTextReady(page) {
       (b) => !/^(python|ts)$/.test(b.querySelector('.md-code__language').textContent) || b.querySelector('code').dataset.highlighted === 'true',
     ),
   );
-}
-
-/**
- * Resolves once the page has had no request in flight for half a second. Event streams stay open
- * for the page's life, so they do not count (the browser's own "network idle" never comes once
- * the signed-in user's event stream is connected).
- */
-function trackQuiet(page) {
-  const pending = new Set();
-  const isStream = (request) => (request.headers().accept ?? '').includes('text/event-stream');
-  page.on('request', (request) => !isStream(request) && pending.add(request));
-  page.on('requestfinished', (request) => pending.delete(request));
-  page.on('requestfailed', (request) => pending.delete(request));
-  return async (quietMs = 500, limitMs = 10_000) => {
-    const limit = Date.now() + limitMs;
-    let quietSince = Date.now();
-    while (Date.now() < limit) {
-      if (pending.size > 0) quietSince = Date.now();
-      else if (Date.now() - quietSince >= quietMs) return;
-      await page.waitForTimeout(50);
-    }
-    throw new Error(`requests still in flight: ${[...pending].map((r) => r.url()).join(', ')}`);
-  };
 }
 
 async function signIn(page, origin) {

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { origin, service, signedInShell, signIn, storageOf, TOKEN_KEYS, useBrowser } from '../lib/harness.mjs';
+import { trackQuiet } from '../lib/quiet.mjs';
 
 const PROFILE = '/app/api/v1/user/profile';
 const REFRESH = '/app/api/auth/refresh-token';
@@ -38,13 +39,15 @@ describe('session across reloads', () => {
     const before = await storageOf(t.page);
     await service.expireAccessTokens();
     await service.clearRequests();
+    const quiet = trackQuiet(t.page);
     await t.page.reload();
     const profileAfterRefresh = (log) => {
       const refresh = log.findIndex((r) => r.path === REFRESH);
       return refresh >= 0 && log.slice(refresh).some((r) => r.path === PROFILE && r.status === 200);
     };
+    await service.waitForRequests(profileAfterRefresh);
+    await quiet();
     const seen = (await service.waitForRequests(profileAfterRefresh)).filter((r) => r.path === PROFILE || r.path === REFRESH);
-    await t.page.waitForLoadState('networkidle');
 
     const refreshes = seen.filter((r) => r.path === REFRESH);
     assert.deepEqual(refreshes.map((r) => r.status), [200]);
@@ -72,9 +75,10 @@ describe('session across reloads', () => {
     await service.expireAccessTokens();
     await service.fail({ path: REFRESH, status: 503, times: 0 });
     await service.clearRequests();
+    const quiet = trackQuiet(t.page);
     await t.page.reload();
     await service.waitForRequests((log) => log.some((r) => r.path === REFRESH && r.status === 503));
-    await t.page.waitForLoadState('networkidle');
+    await quiet();
     assert.equal(new URL(t.page.url()).pathname, '/profile/nickname');
     assert.equal(await t.page.getByLabel('Nickname').inputValue(), 'ada');
     const stored = await storageOf(t.page);
