@@ -21,7 +21,9 @@ import { createFileModel } from './file-model';
 import { ChatGroupsModel } from './groups';
 import { createLocalJobs } from './local-jobs';
 import { LocalModelsModel } from './local-models';
+import { NotificationsModel } from './notifications';
 import { QuickChat } from './quick-chat';
+import { session, sessionStore } from './session';
 import { createSendEngine } from './send';
 import { createSendQueue } from './send-queue';
 import { AiStatusModel } from './status-line';
@@ -144,6 +146,15 @@ ChatModel.subscribeChatOpened(refreshOffer);
 ChatModel.store.subscribe((state, previous) => {
   if (state.group_id !== previous.group_id) localOffers.setState({ offer: null });
 });
+
+// A finished answer may have used up quota: the profile is reloaded; a profile in the stream is
+// merged, keeping the picture it does not name.
+ChatSend.hooks.onStreamEnd = () => void session.refreshProfile().catch(() => null);
+ChatSend.hooks.onUserProfileUpdate = (update) => {
+  const user = sessionStore.getState().user;
+  if (user) session.replaceUser({ ...user, ...update, picture: update.picture ?? user.picture } as typeof user);
+};
+ChatSend.hooks.onNotification = (data) => NotificationsModel.handleIncomingNotification(data);
 
 FOREGROUND_RESYNC.push(() => void ChatSend.resumePendingAnswers());
 onUserDataCleared(() => {
