@@ -142,6 +142,19 @@ describe('reading the stream', () => {
     await expect(llm.generate(QWEN.id, [])).resolves.toBe('Привет 👋 мир!');
   });
 
+  it.each([
+    ['an answer cut at the token limit', '"length"', ['length']],
+    ['an answer the model ended', '"stop"', ['stop']],
+    ['a server that does not say', 'null', []],
+  ])('tells why the answer ended: %s', async (_label, reason, expected) => {
+    const reasons: string[] = [];
+    const { llm } = setup({
+      completion: streaming(sse(token('a'), `data: {"choices":[{"delta":{},"finish_reason":${reason}}]}`, 'data: [DONE]')),
+    });
+    await expect(llm.generate(QWEN.id, [], undefined, { onFinish: (r) => reasons.push(r) })).resolves.toBe('a');
+    expect(reasons).toEqual(expected);
+  });
+
   it('does not examine a last line without a line feed; a failing token callback changes nothing', async () => {
     const { llm } = setup({ completion: streaming(sse(token('a'), token('b')) + token('c')) });
     const answer = await llm.generate(QWEN.id, [], () => {

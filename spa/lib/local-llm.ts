@@ -19,6 +19,8 @@ export interface GenerateOptions {
   /** Token limit (`max_tokens`). */
   nPredict?: number;
   stop?: string[];
+  /** Told why the answer ended ("stop", "length", …) when the server says so. */
+  onFinish?: (reason: string) => void;
 }
 
 export type TokenCallback = (token: string) => void;
@@ -74,8 +76,15 @@ export function completionBody(
   return body;
 }
 
-/** The text of one streamed chunk line ("data: {…}"); null for anything that carries no text. */
-function deltaContent(json: string): string | null {
+interface StreamChunk {
+  /** The text this chunk adds; null when it adds none. */
+  content: string | null;
+  /** Why the answer ended, on the chunk that ends it. */
+  finishReason: string | null;
+}
+
+/** One streamed chunk line ("data: {…}"); null for anything that is not a chunk. */
+function parseChunk(json: string): StreamChunk | null {
   let chunk: unknown;
   try {
     chunk = JSON.parse(json);
@@ -83,9 +92,15 @@ function deltaContent(json: string): string | null {
     return null;
   }
   const choices = (chunk as { choices?: unknown } | null)?.choices;
-  const first = Array.isArray(choices) ? (choices[0] as { delta?: { content?: unknown } } | undefined) : undefined;
+  const first = Array.isArray(choices)
+    ? (choices[0] as { delta?: { content?: unknown }; finish_reason?: unknown } | undefined)
+    : undefined;
   const content = first?.delta?.content;
-  return typeof content === 'string' && content !== '' ? content : null;
+  const reason = first?.finish_reason;
+  return {
+    content: typeof content === 'string' && content !== '' ? content : null,
+    finishReason: typeof reason === 'string' && reason !== '' ? reason : null,
+  };
 }
 
 function messageOf(error: unknown): string {
@@ -193,8 +208,9 @@ export function createDesktopLocalLlm({
           if (!line.startsWith('data:')) return true;
           const data = line.slice(5).trim();
           if (data === '[DONE]') return false;
-          const piece = deltaContent(data);
-          if (piece !== null) {
+          const chunk = parseChunk(data);
+          if (chunk?.content != null) {
+            const piece = chunk.content;
             answer += piece;
             try {
               onToken?.(piece);
@@ -202,6 +218,7 @@ export function createDesktopLocalLlm({
               // A failing display must not end the answer.
             }
           }
+          if (chunk?.finishReason != null) options?.onFinish?.(chunk.finishReason);
           return true;
         },
         controller.signal,

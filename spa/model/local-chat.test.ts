@@ -143,7 +143,7 @@ describe('sending', () => {
     expect(messages).toHaveLength(11);
     expect(messages.at(-1)).toEqual({ role: 'user', content: 'next' });
     expect(messages[1]).toEqual({ role: 'assistant', content: 'a0' });
-    expect(options).toBeUndefined();
+    expect(Object.keys(options ?? {})).toEqual(['onFinish']);
     expect(s.state()).toMatchObject({ input: '', streaming: '', error: null });
   });
 
@@ -201,6 +201,34 @@ describe('sending', () => {
     await s.chat.send();
     expect(s.llm.generate).not.toHaveBeenCalled();
     expect(s.state().turns).toEqual([]);
+  });
+
+  it('an answer cut at the token limit offers Continue, which writes on in the same turn', async () => {
+    const answers = [
+      { text: 'The first', reason: 'length' },
+      { text: ' half.', reason: 'stop' },
+    ];
+    const s = setup(async (_id, _m, onToken, options) => {
+      const { text, reason } = answers.shift()!;
+      onToken?.(text);
+      options?.onFinish?.(reason);
+      return text;
+    });
+    await opened(s);
+    await say(s, 'hi');
+    expect(s.state().cutOff).toBe(true);
+
+    await s.chat.continueAnswer();
+    const [, messages] = vi.mocked(s.llm.generate).mock.calls[1]!;
+    expect(messages).toEqual([
+      { role: 'user', content: 'hi' },
+      { role: 'assistant', content: 'The first' },
+    ]);
+    expect(s.state().turns.map((t) => t.content)).toEqual(['hi', 'The first half.']);
+    expect(s.state()).toMatchObject({ cutOff: false, continuingId: null, streaming: '' });
+    // Nothing left to continue: a second call sends nothing.
+    await s.chat.continueAnswer();
+    expect(s.llm.generate).toHaveBeenCalledTimes(2);
   });
 
   it('leaving while an answer is written stops it and stores nothing more', async () => {

@@ -25,6 +25,10 @@ export interface LocalChatState {
   /** The answer as it grows; empty when none is being written. */
   streaming: string;
   error: string | null;
+  /** The last answer stopped at the token limit: it can be continued. */
+  cutOff: boolean;
+  /** The answer being continued; `streaming` then holds only what is added to it. */
+  continuingId: string | null;
   /** Whether the stored conversation has been read; nothing is written before. */
   loaded: boolean;
 }
@@ -35,6 +39,8 @@ export interface LocalChat {
   open(): () => void;
   setInput(text: string): void;
   send(): Promise<void>;
+  /** Lets the model write on where the last answer stopped at the token limit. */
+  continueAnswer(): Promise<void>;
   stop(): void;
   clear(): void;
 }
@@ -62,12 +68,67 @@ export function createLocalChat(
     now = Date.now,
   }: LocalChatDeps = {},
 ): LocalChat {
-  const store = createStore<LocalChatState>(() => ({ turns: [], input: '', streaming: '', error: null, loaded: false }));
+  const store = createStore<LocalChatState>(() => ({
+    turns: [],
+    input: '',
+    streaming: '',
+    error: null,
+    cutOff: false,
+    continuingId: null,
+    loaded: false,
+  }));
   // Bumped on every open and close, so a read or an answer of an earlier opening changes nothing.
   let opening = 0;
   let generating = false;
 
   const append = (turn: LocalChatTurn) => store.setState((s) => ({ turns: [...s.turns, turn] }));
+  const extend = (turn: LocalChatTurn, added: string) =>
+    store.setState((s) => ({ turns: s.turns.map((t) => (t.id === turn.id ? { ...t, content: t.content + added } : t)) }));
+
+  const canGenerate = () =>
+    !generating &&
+    !isRuntimeBusy(runtime.getState().phase) &&
+    findModel(modelId) !== undefined &&
+    models.getState().models[modelId]?.status === 'installed';
+
+  /** Writes the answer to `turns`: a new turn, or more of `continuing`. */
+  async function answer(turns: LocalChatTurn[], continuing: LocalChatTurn | null): Promise<void> {
+    store.setState({ error: null, streaming: '', cutOff: false, continuingId: continuing?.id ?? null });
+    const messages = turns.map(({ role, content }) => ({ role, content }));
+    const mine = opening;
+    let streamed = '';
+    let finish = null as string | null;
+    const keep = (text: string) => {
+      if (continuing) extend(continuing, text);
+      else append({ id: `a-${now()}`, role: 'assistant', content: text });
+    };
+    generating = true;
+    try {
+      const result = await runtime.getState().generate(
+        modelId,
+        messages,
+        (token) => {
+          streamed += token;
+          if (mine === opening) store.setState({ streaming: streamed });
+        },
+        { onFinish: (reason) => (finish = reason) },
+      );
+      const content = result !== '' ? result : streamed;
+      // A stop before the first token leaves nothing worth keeping as an answer.
+      if (content !== '') keep(content);
+      if (finish === 'length' && (content !== '' || continuing)) store.setState({ cutOff: true });
+    } catch (error) {
+      if (streamed.trim() !== '') {
+        keep(streamed);
+      } else {
+        const message = error instanceof Error && error.message !== '' ? error.message : t('local_chat.errors.generation_failed');
+        store.setState({ error: message });
+      }
+    } finally {
+      generating = false;
+      store.setState({ streaming: '', continuingId: null });
+    }
+  }
 
   return {
     store,
@@ -103,35 +164,18 @@ export function createLocalChat(
 
     async send() {
       const text = store.getState().input.trim();
-      const model = findModel(modelId);
-      if (text === '' || generating || isRuntimeBusy(runtime.getState().phase)) return;
-      if (!model || models.getState().models[modelId]?.status !== 'installed') return;
-
+      if (text === '' || !canGenerate()) return;
       const turns: LocalChatTurn[] = [...store.getState().turns, { id: `u-${now()}`, role: 'user', content: text }];
-      store.setState({ input: '', error: null, turns, streaming: '' });
-      const messages = turns.map(({ role, content }) => ({ role, content }));
-      const mine = opening;
-      let streamed = '';
-      generating = true;
-      try {
-        const answer = await runtime.getState().generate(modelId, messages, (token) => {
-          streamed += token;
-          if (mine === opening) store.setState({ streaming: streamed });
-        });
-        const content = answer !== '' ? answer : streamed;
-        // A stop before the first token leaves nothing worth keeping as an answer.
-        if (content !== '') append({ id: `a-${now()}`, role: 'assistant', content });
-      } catch (error) {
-        if (streamed.trim() !== '') {
-          append({ id: `a-${now()}`, role: 'assistant', content: streamed });
-        } else {
-          const message = error instanceof Error && error.message !== '' ? error.message : t('local_chat.errors.generation_failed');
-          store.setState({ error: message });
-        }
-      } finally {
-        generating = false;
-        store.setState({ streaming: '' });
-      }
+      store.setState({ input: '', turns });
+      await answer(turns, null);
+    },
+
+    async continueAnswer() {
+      const { turns, cutOff } = store.getState();
+      const last = turns.at(-1);
+      if (!cutOff || last?.role !== 'assistant' || !canGenerate()) return;
+      // The server takes a conversation ending with the assistant as the start of the answer to write on.
+      await answer(turns, last);
     },
 
     stop() {
@@ -140,7 +184,7 @@ export function createLocalChat(
 
     clear() {
       storage.remove(modelId);
-      store.setState({ turns: [], streaming: '' });
+      store.setState({ turns: [], streaming: '', cutOff: false });
     },
   };
 }

@@ -13,6 +13,8 @@ const local_chat: AreaTable<'local_chat'> = {
   placeholder: "যা খুশি জিজ্ঞেস করুন…",
   send: "পাঠান",
   stop: "থামান",
+  cut_off: "উত্তরটি দৈর্ঘ্যের সীমায় পৌঁছেছে।",
+  continue: "চালিয়ে যান",
   errors: {
     generation_failed: "উত্তর তৈরি করা যায়নি",
     load_failed: "মডেল লোড করা যায়নি",

@@ -13,6 +13,8 @@ export default {
   placeholder: 'Ask anything…',
   send: 'Send',
   stop: 'Stop',
+  cut_off: 'The answer reached the length limit.',
+  continue: 'Continue',
   errors: {
     generation_failed: 'Generation failed',
     load_failed: 'Failed to load model',

@@ -13,6 +13,8 @@ const local_chat: AreaTable<'local_chat'> = {
   placeholder: "Pregunta lo que quieras…",
   send: "Enviar",
   stop: "Detener",
+  cut_off: "La respuesta alcanzó el límite de longitud.",
+  continue: "Continuar",
   errors: {
     generation_failed: "Error al generar la respuesta",
     load_failed: "No se pudo cargar el modelo",

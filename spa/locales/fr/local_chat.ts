@@ -13,6 +13,8 @@ const local_chat: AreaTable<'local_chat'> = {
   placeholder: "Posez votre question…",
   send: "Envoyer",
   stop: "Arrêter",
+  cut_off: "La réponse a atteint la longueur maximale.",
+  continue: "Continuer",
   errors: {
     generation_failed: "Échec de la génération",
     load_failed: "Échec du chargement du modèle",

@@ -13,6 +13,8 @@ const local_chat: AreaTable<'local_chat'> = {
   placeholder: "कुछ भी पूछें…",
   send: "भेजें",
   stop: "रोकें",
+  cut_off: "उत्तर लंबाई की सीमा तक पहुँच गया।",
+  continue: "जारी रखें",
   errors: {
     generation_failed: "जवाब नहीं बन सका",
     load_failed: "मॉडल लोड नहीं हो सका",

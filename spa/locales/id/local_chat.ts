@@ -13,6 +13,8 @@ const local_chat: AreaTable<'local_chat'> = {
   placeholder: "Tanyakan apa saja…",
   send: "Kirim",
   stop: "Hentikan",
+  cut_off: "Jawaban mencapai batas panjang.",
+  continue: "Lanjutkan",
   errors: {
     generation_failed: "Gagal membuat balasan",
     load_failed: "Gagal memuat model",

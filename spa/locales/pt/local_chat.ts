@@ -13,6 +13,8 @@ const local_chat: AreaTable<'local_chat'> = {
   placeholder: "Pergunte qualquer coisa…",
   send: "Enviar",
   stop: "Parar",
+  cut_off: "A resposta atingiu o limite de tamanho.",
+  continue: "Continuar",
   errors: {
     generation_failed: "Falha ao gerar a resposta",
     load_failed: "Falha ao carregar o modelo",

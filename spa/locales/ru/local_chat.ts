@@ -13,6 +13,8 @@ const local_chat: AreaTable<'local_chat'> = {
   placeholder: "Спросите что угодно…",
   send: "Отправить",
   stop: "Остановить",
+  cut_off: "Ответ достиг предела длины.",
+  continue: "Продолжить",
   errors: {
     generation_failed: "Не удалось получить ответ",
     load_failed: "Не удалось загрузить модель",

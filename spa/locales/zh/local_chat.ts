@@ -13,6 +13,8 @@ const local_chat: AreaTable<'local_chat'> = {
   placeholder: "随便问点什么…",
   send: "发送",
   stop: "停止",
+  cut_off: "回答已达到长度上限。",
+  continue: "继续",
   errors: {
     generation_failed: "生成失败",
     load_failed: "加载模型失败",

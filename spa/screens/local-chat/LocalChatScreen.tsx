@@ -6,7 +6,7 @@ import { findLocalModel } from '../../lib/local-models';
 import { createLocalChat, isRuntimeBusy, localChatView } from '../../model/local-chat';
 import { useLocalLlmRuntime } from '../../model/local-llm-runtime';
 import { useLocalModels } from '../../model/local-models';
-import { BackIcon, IconButton } from '../../ui';
+import { BackIcon, Button, IconButton } from '../../ui';
 import { BinIcon } from '../icons/LocalAiIcons';
 import { LocalChatComposer } from './LocalChatComposer';
 import { LocalChatTurns } from './LocalChatTurns';
@@ -36,7 +36,7 @@ function LocalChatForModel({ modelId }: { modelId: string }) {
   const { t } = useTranslation();
   const model = findLocalModel(modelId);
   const [chat] = useState(() => createLocalChat(modelId));
-  const { turns, input, streaming, error } = useStore(chat.store);
+  const { turns, input, streaming, error, cutOff, continuingId } = useStore(chat.store);
   const record = useLocalModels((s) => s.models[modelId]);
   const phase = useLocalLlmRuntime((s) => s.phase);
   const supported = useLocalLlmRuntime((s) => s.supported);
@@ -81,7 +81,22 @@ function LocalChatForModel({ modelId }: { modelId: string }) {
         </p>
       ) : (
         <>
-          <LocalChatTurns ref={list} modelName={title} turns={turns} streaming={streaming} loading={phase === 'loading'} />
+          <LocalChatTurns
+            ref={list}
+            modelName={title}
+            turns={turns}
+            streaming={streaming}
+            continuingId={continuingId}
+            loading={phase === 'loading'}
+          />
+          {cutOff && (
+            <div className="lc-cut-off" role="status" data-testid="local-chat-cut-off">
+              <span>{t('local_chat.cut_off')}</span>
+              <Button variant="secondary" size="sm" disabled={isRuntimeBusy(phase)} onClick={() => void chat.continueAnswer()} testId="local-chat-continue">
+                {t('local_chat.continue')}
+              </Button>
+            </div>
+          )}
           {error !== null && (
             <p className="lc-error" role="alert" data-testid="local-chat-error">
               {error}

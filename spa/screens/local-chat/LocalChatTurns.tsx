@@ -25,12 +25,22 @@ export interface LocalChatTurnsProps {
   modelName: string;
   turns: readonly LocalChatTurn[];
   streaming: string;
+  /** The turn `streaming` is being added to, if the answer is a continuation. */
+  continuingId: string | null;
   loading: boolean;
+}
+
+function Cursor() {
+  return (
+    <span className="lc-cursor" aria-hidden="true">
+      ▍
+    </span>
+  );
 }
 
 /** The conversation: stored turns, the answer being written, the loading line or the empty state. */
 export const LocalChatTurns = forwardRef<HTMLDivElement, LocalChatTurnsProps>(function LocalChatTurns(
-  { modelName, turns, streaming, loading },
+  { modelName, turns, streaming, continuingId, loading },
   ref,
 ) {
   const { t } = useTranslation();
@@ -41,7 +51,15 @@ export const LocalChatTurns = forwardRef<HTMLDivElement, LocalChatTurnsProps>(fu
       )}
       {turns.map((turn) => (
         <div key={turn.id} className={`lc-turn lc-turn--${turn.role}`} data-testid="local-chat-turn" data-role={turn.role}>
-          <p className="lc-turn__text">{turn.content}</p>
+          <p className="lc-turn__text">
+            {turn.content}
+            {turn.id === continuingId && (
+              <>
+                {streaming}
+                <Cursor />
+              </>
+            )}
+          </p>
           {turn.role === 'assistant' && (
             <div className="lc-turn__footer">
               <ReadAloudButton turn={turn} />
@@ -50,13 +68,11 @@ export const LocalChatTurns = forwardRef<HTMLDivElement, LocalChatTurnsProps>(fu
           )}
         </div>
       ))}
-      {streaming !== '' && (
+      {streaming !== '' && continuingId === null && (
         <div className="lc-turn lc-turn--assistant" data-testid="local-chat-streaming">
           <p className="lc-turn__text">
             {streaming}
-            <span className="lc-cursor" aria-hidden="true">
-              ▍
-            </span>
+            <Cursor />
           </p>
         </div>
       )}

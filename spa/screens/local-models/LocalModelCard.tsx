@@ -4,7 +4,8 @@ import { isLocalLlmSupported } from '../../lib/desktop-bridge';
 import { formatFileSizeBytes } from '../../lib/file-size';
 import type { LocalModel } from '../../lib/local-models';
 import { LocalModelsModel, useLocalModels, type DownloadRecord } from '../../model/local-models';
-import { ConfirmDialog, IconButton } from '../../ui';
+import { Link } from 'react-router-dom';
+import { buttonClass, ConfirmDialog, IconButton } from '../../ui';
 import { BinIcon, CheckIcon, DownloadIcon, PauseIcon, PlayIcon } from '../icons/LocalAiIcons';
 import { LocalModelProgressBar } from './LocalModelProgressBar';
 import { actionText, runDownloadAction, statusText } from './model-actions';
@@ -74,6 +75,15 @@ export function LocalModelCard({ model, onOpen, footer }: LocalModelCardProps) {
             )}
           </span>
         </button>
+        {isLocalLlmSupported() && installed && (
+          <Link
+            className={buttonClass({ size: 'sm' })}
+            to={`/local-chat/${encodeURIComponent(model.id)}`}
+            data-testid={`local-model-chat-${model.id}`}
+          >
+            {t('local_models.action_chat')}
+          </Link>
+        )}
         {isLocalLlmSupported() && (
           <IconButton
             variant="filled"

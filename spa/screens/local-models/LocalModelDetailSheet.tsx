@@ -2,6 +2,7 @@ import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
 import { isLocalLlmSupported } from '../../lib/desktop-bridge';
 import { formatFileSizeBytes } from '../../lib/file-size';
+import { contextSizeFor } from '../../lib/local-llm';
 import type { LocalModel } from '../../lib/local-models';
 import { LocalModelsModel, useLocalModels } from '../../model/local-models';
 import { Button, buttonClass, Sheet } from '../../ui';
@@ -25,8 +26,9 @@ export function LocalModelDetailSheet({ model, onClose }: LocalModelDetailSheetP
 
   const installed = record.status === 'installed';
   const blocked = !installed && !fits;
-  // The page's default number format: grouping follows the interface language.
-  const tokens = new Intl.NumberFormat(i18n.language).format(model.contextLimit);
+  // What the server is started with, not the model's own maximum, which may not fit in memory.
+  // Grouping follows the interface language.
+  const tokens = new Intl.NumberFormat(i18n.language).format(contextSizeFor(model));
 
   return (
     <Sheet title={model.name} onClose={onClose} testId="local-model-detail">

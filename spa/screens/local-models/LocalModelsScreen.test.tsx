@@ -40,6 +40,9 @@ describe('LocalModelsScreen', () => {
     expect(phi.querySelector<HTMLButtonElement>('[data-testid="local-model-action-phi-4"]')?.disabled).toBe(true);
     expect(phi.querySelector('.lm-card__main')?.getAttribute('aria-label')).toBe('Phi-4 14B — Not downloaded');
 
+    expect(q('[data-testid="local-model-chat-qwen2.5-7b"]')?.getAttribute('href')).toBe('/local-chat/qwen2.5-7b');
+    expect(q('[data-testid="local-model-chat-phi-4"]')).toBeNull();
+
     expect(q('[data-testid="local-models-storage-used"]')?.textContent).toBe('4.4 GB');
     expect(q('[data-testid="local-models-free-disk"]')?.textContent).toBe('47 GB');
   });
@@ -65,7 +68,8 @@ describe('LocalModelsScreen', () => {
     await act(async () => q('[data-testid="local-model-card-phi-4"] .lm-card__main')!.click());
     const sheet = q('[data-testid="local-model-detail"]')!;
     expect(sheet.textContent).toContain('by Microsoft · MIT License');
-    expect(sheet.textContent).toContain('16,384 tokens');
+    // The context the server is started with, not the model's larger maximum.
+    expect(sheet.textContent).toContain('4,096 tokens');
     expect(q('[data-testid="local-model-detail-needs-ram"]')?.textContent).toBe('Needs 16 GB RAM — this device has 15 GB.');
     expect((q('[data-testid="local-model-detail-action"]') as HTMLButtonElement).disabled).toBe(true);
     await act(async () => document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' })));
