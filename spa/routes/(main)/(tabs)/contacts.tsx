@@ -1,5 +1,5 @@
-import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
+import { ContactsScreen } from '../../../screens/contacts/ContactsScreen';
 
 export default function ContactsTabRoute() {
-  return <PlaceholderScreen title="screens.contacts" />;
+  return <ContactsScreen />;
 }

@@ -1,5 +1,7 @@
-import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
+import { useParams } from 'react-router-dom';
+import { ContactScreen } from '../../../screens/contacts/ContactScreen';
 
 export default function ContactRoute() {
-  return <PlaceholderScreen title="screens.contact" />;
+  const { id = '' } = useParams();
+  return <ContactScreen key={id} userId={id} />;
 }

@@ -1,5 +1,5 @@
-import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
+import { InvitesScreen } from '../../../screens/contacts/InvitesScreen';
 
 export default function InvitesRoute() {
-  return <PlaceholderScreen title="screens.invites" />;
+  return <InvitesScreen />;
 }

@@ -1,5 +1,5 @@
-import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
+import { NotificationsScreen } from '../../../screens/notifications/NotificationsScreen';
 
 export default function NotificationsRoute() {
-  return <PlaceholderScreen title="screens.notifications" />;
+  return <NotificationsScreen />;
 }

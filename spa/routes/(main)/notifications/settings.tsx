@@ -1,5 +1,5 @@
-import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
+import { NotificationSettingsScreen } from '../../../screens/notifications/NotificationSettingsScreen';
 
 export default function NotificationSettingsRoute() {
-  return <PlaceholderScreen title="screens.notification_settings" />;
+  return <NotificationSettingsScreen />;
 }
