@@ -194,6 +194,19 @@ const SCENES = [
       await page.getByTestId('use-agent-dialog').waitFor();
     },
   },
+  { name: 'notifications', signedIn: true, path: '/notifications', ready: (page) => page.locator('[data-testid="notification-row"]').first().waitFor() },
+  { name: 'notification-settings', signedIn: true, path: '/notifications/settings', ready: (page) => page.getByRole('radiogroup').first().waitFor() },
+  { name: 'contacts', signedIn: true, path: '/contacts', ready: (page) => page.locator('[data-testid="contact-row"]').first().waitFor() },
+  {
+    name: 'contact-page',
+    signedIn: true,
+    path: '/contacts',
+    then: async (page) => {
+      await page.locator('[data-testid="contact-row"] a').first().click();
+      await page.locator('[data-testid="contact-screen"]').waitFor();
+    },
+  },
+  { name: 'invites', signedIn: true, path: '/invites', ready: (page) => page.locator('[data-testid="invites-screen"] h1').waitFor() },
   {
     name: 'update-dialog',
     signedIn: true,
