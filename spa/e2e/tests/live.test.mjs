@@ -1,0 +1,123 @@
+import assert from 'node:assert/strict';
+import { describe, it } from 'node:test';
+import { actAsDesktopHost, origin, PASSWORD, service, signedInShell, signIn, useBrowser } from '../lib/harness.mjs';
+
+/** tess, signed in through the service's own API: what another person's client would do. */
+async function asTess() {
+  const form = new URLSearchParams({ grant_type: 'password', client_id: 'quorble-api', scope: 'openid', username: 'tess@quorble.test', password: PASSWORD });
+  const token = await fetch(`${origin}/auth/realms/quorble/protocol/openid-connect/token`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+    body: form,
+  }).then((r) => r.json());
+  const call = async (method, path, body) => {
+    const response = await fetch(`${origin}/app${path}`, {
+      method,
+      headers: { Authorization: `Bearer ${token.access_token}`, 'Content-Type': 'application/json' },
+      ...(body === undefined ? {} : { body: JSON.stringify(body) }),
+    });
+    assert.ok(response.ok, `${method} ${path}: ${response.status}`);
+    return response.json();
+  };
+  const chats = (await call('GET', '/api/v1/chat/groups')).data;
+  const direct = chats.find((c) => c.is_dm);
+  return {
+    sendToAda: (message) => call('POST', `/api/v1/chat/group/send/${direct.id}`, { message }),
+    heartbeat: (state) => call('POST', '/api/v2/presence/heartbeat', { state, conn: 'tess-e2e' }),
+  };
+}
+
+const globalStreams = async () => (await fetch(`${origin}/__control/global-stream`).then((r) => r.json())).open;
+const control = (path, body) =>
+  fetch(`${origin}/__control${path}`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body) }).then((r) => {
+    assert.ok(r.ok, `${path}: ${r.status}`);
+    return r.json();
+  });
+
+/** Waits for the page's stream to be open at the service. */
+async function streamOpen(page, fastForward = false) {
+  for (;;) {
+    if ((await globalStreams()) > 0) return;
+    // The client waits 5 s after a cut; move the page's clock on instead of waiting that long.
+    if (fastForward) await page.clock.fastForward(1000);
+    else await new Promise((wake) => setTimeout(wake, 50));
+  }
+}
+
+const rows = (page) => page.locator('[data-testid="notification-row"]');
+
+describe('live updates', () => {
+  const t = useBrowser();
+
+  async function adaOnNotifications() {
+    await actAsDesktopHost(t.context);
+    await signIn(t.page);
+    await signedInShell(t.page);
+    await t.page.goto(`${origin}/notifications`);
+    await rows(t.page).first().waitFor();
+    await t.page.waitForFunction(() => document.title === '(2) Quorble');
+    await streamOpen(t.page);
+  }
+
+  it("tess's message reaches ada's open list and the window title at once", async () => {
+    await adaOnNotifications();
+    const tess = await asTess();
+    await tess.sendToAda('Are you there?');
+    await t.page.waitForFunction(() => document.title === '(3) Quorble');
+    assert.equal(await rows(t.page).first().locator('.notification__text').textContent(), 'Tess Tester sent you a message');
+    await t.page.getByRole('button', { name: 'Mark all as read' }).click();
+    await t.page.waitForFunction(() => document.title === 'Quorble');
+  });
+
+  it("tess's presence shows on ada's contacts as it changes", async () => {
+    await actAsDesktopHost(t.context);
+    await signIn(t.page);
+    await signedInShell(t.page);
+    await t.page.goto(`${origin}/contacts`);
+    const dot = t.page.locator('[data-testid="contact-row"] .presence-dot').first();
+    await dot.waitFor();
+    await streamOpen(t.page);
+    const tess = await asTess();
+    await tess.heartbeat('online');
+    await t.page.waitForFunction((el) => el.className.includes('presence-dot--online'), await dot.elementHandle());
+    await tess.heartbeat('away');
+    await t.page.waitForFunction((el) => el.className.includes('presence-dot--away'), await dot.elementHandle());
+  });
+
+  for (const framing of ['id-after-data', 'split-writes', 'multi-line', 'crlf']) {
+    it(`events arrive whole with framing "${framing}", and a poison event before them changes nothing`, async () => {
+      await adaOnNotifications();
+      assert.ok((await service.requests()).some((r) => r.path.startsWith('/app/sse-global')), 'the log holds stream requests');
+      await service.clearRequests();
+      await control('/global-stream', { framing });
+      await control('/global-event', { to: 'ada@quorble.test', raw: '{"type": "notification", "data": 17}' });
+      await control('/global-event', { to: 'ada@quorble.test', raw: 'not json at all' });
+      await control('/global-event', { to: 'ada@quorble.test', event: { type: 'wiki_updated', data: { folder: 1 } } });
+      const tess = await asTess();
+      await tess.sendToAda(`framed ${framing}`);
+      await t.page.waitForFunction(() => document.title === '(3) Quorble');
+      assert.equal(await rows(t.page).count(), 4);
+      const reconnections = (await service.requests()).filter((r) => r.path.startsWith('/app/sse-global'));
+      assert.deepEqual(reconnections, [], 'the same connection carried on');
+    });
+  }
+
+  it('the stream cut 100 times while tess sends 500 messages: ada ends with all 500, none twice', { timeout: 240_000 }, async () => {
+    await t.page.clock.install();
+    await adaOnNotifications();
+    const tess = await asTess();
+    let sent = 0;
+    const sending = (async () => {
+      for (; sent < 500; sent += 1) await tess.sendToAda(`message ${sent + 1}`);
+    })();
+    for (let cut = 0; cut < 100; cut += 1) {
+      await streamOpen(t.page, true);
+      const { dropped } = await control('/global-stream/drop', {});
+      assert.ok(dropped >= 1, 'a stream was cut');
+    }
+    await sending;
+    await streamOpen(t.page, true);
+    await t.page.waitForFunction(() => document.title === '(502) Quorble', undefined, { timeout: 60_000 });
+    assert.equal(await rows(t.page).count(), 503);
+  });
+});
