@@ -182,6 +182,17 @@ const SCENES = [
       await page.getByTestId('assistant-form-problem').waitFor();
     },
   },
+  {
+    name: 'assistant-create-local',
+    signedIn: true,
+    desktop: true,
+    path: '/assistant/create',
+    then: async (page) => {
+      await page.getByTestId('assistant-network').selectOption({ label: 'Local LLM' });
+      await page.getByTestId('local-model-choose').click();
+      await page.getByTestId('local-model-select-qwen2.5-7b').click();
+    },
+  },
   { name: 'assistant-group-create', signedIn: true, path: '/assistant-folder/create', ready: (page) => page.getByTestId('group-form').waitFor() },
   { name: 'marketplace', signedIn: true, path: '/assistant/marketplace', ready: (page) => page.getByTestId('marketplace-agents').waitFor() },
   {

@@ -18,6 +18,7 @@ import { Button, Dialog, Spinner } from '../../ui';
 import { AssistantFormFields } from './AssistantFormFields';
 import { emptyFormValues, formReducer, valuesOfAssistant } from './form-state';
 import { useGoBack } from './navigation';
+import { OverlayPage } from './OverlayPage';
 import { useNetworks, type NetworksView } from './use-networks';
 import './assistants.css';
 
@@ -71,9 +72,9 @@ export function AssistantFormScreen() {
   // An edit waits for the catalogue so that the assistant's network and model are known.
   if (target.kind === 'loading' || (target.kind === 'edit' && catalogue.loading)) {
     return (
-      <Dialog title={t('assistants.form_edit_title')} width="form" onClose={goBack}>
+      <OverlayPage title={t('assistants.form_edit_title')} actions={<Button variant="secondary" onClick={goBack}>{t('common.cancel')}</Button>}>
         <Spinner size="lg" label={t('common.loading')} className="as-spinner" />
-      </Dialog>
+      </OverlayPage>
     );
   }
   const assistant = target.kind === 'edit' ? target.assistant : null;
@@ -129,12 +130,9 @@ function AssistantForm({
   };
 
   return (
-    <Dialog
+    <OverlayPage
       title={isNew ? t('assistants.form_new_title') : t('assistants.form_edit_title')}
-      width="form"
-      onClose={saving ? null : onDone}
       testId="assistant-form"
-      data={{ 'data-sticky-actions': '' }}
       actions={
         <>
           <Button variant="secondary" onClick={onDone} disabled={saving} testId="assistant-form-cancel">
@@ -180,6 +178,6 @@ function AssistantForm({
           <p className="ui-dialog__text">{t(`assistants.${problem}`)}</p>
         </Dialog>
       )}
-    </Dialog>
+    </OverlayPage>
   );
 }

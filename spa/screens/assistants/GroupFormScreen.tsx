@@ -4,6 +4,7 @@ import { useSearchParams } from 'react-router-dom';
 import { AssistantFoldersModel, DEFAULT_GROUP_COLOR, GROUP_COLORS, useAssistantFolders } from '../../model/assistant-folders';
 import { Button, Dialog, Spinner, TextField } from '../../ui';
 import { GROUPS_PATH, useGoBack } from './navigation';
+import { OverlayPage } from './OverlayPage';
 import './assistants.css';
 
 /**
@@ -23,9 +24,9 @@ export function GroupFormScreen() {
 
   if (editId !== null && !loaded) {
     return (
-      <Dialog title={t('assistants.group_edit_title')} width="form" onClose={goBack}>
+      <OverlayPage title={t('assistants.group_edit_title')}>
         <Spinner size="lg" label={t('common.loading')} className="as-spinner" />
-      </Dialog>
+      </OverlayPage>
     );
   }
   const group = editId !== null ? AssistantFoldersModel.findById(editId) : null;
@@ -75,10 +76,8 @@ function GroupForm({
 
   const custom = !GROUP_COLORS.includes(color as (typeof GROUP_COLORS)[number]);
   return (
-    <Dialog
+    <OverlayPage
       title={editId !== null ? t('assistants.group_edit_title') : t('assistants.group_new_title')}
-      width="form"
-      onClose={saving ? null : onDone}
       testId="group-form"
       actions={
         <>
@@ -130,6 +129,6 @@ function GroupForm({
           </div>
         </div>
       </form>
-    </Dialog>
+    </OverlayPage>
   );
 }

@@ -68,7 +68,7 @@ describe('assistant form', () => {
   it('saving an edited local assistant keeps its local model', async () => {
     routes['POST /api/v1/user/assistant/update/*'] = (r) => ({ status: 200, data: { data: { ...LOCAL, ...(r.data as object) } } });
     const view = await renderForm('/assistant/create?id=a1');
-    expect(view.q('[data-testid="local-model-field"]')?.textContent).toContain('qwen2.5-7b');
+    expect(view.q('[data-testid="local-model-field"]')?.textContent).toContain('Qwen 2.5 7B');
     await view.type(view.byTestId('assistant-name').querySelector('input')!, 'Pocket Qwen');
     await view.click(view.byTestId('assistant-form-submit'));
     const update = requests.find((r) => r.method === 'POST' && pathOf(r) === '/api/v1/user/assistant/update/a1');
