@@ -1,4 +1,5 @@
 import { isAxiosError } from 'axios';
+import { t } from '../lib/i18n';
 
 /**
  * A failed sign-in, registration or recovery request. `message` is already the text to show;
@@ -14,6 +15,13 @@ export class AuthRequestError extends Error {
     readonly retryAfter: number | null = null,
   ) {
     super(message);
+  }
+}
+
+/** No answer came at all: the service could not be reached. */
+export class AuthUnreachableError extends AuthRequestError {
+  constructor(message: string) {
+    super(message, null);
   }
 }
 
@@ -66,4 +74,16 @@ export function failureOf(error: unknown): { status: number | null; body: Record
 export function messageOf(error: unknown, fallback: string): string {
   if (error instanceof Error && nonEmptyText(error.message)) return error.message;
   return fallback;
+}
+
+/**
+ * What a failed sign-in or registration tells the user, in their language where the case is known:
+ * no answer, or credentials the identity server refused. Other refusals keep the service's own text.
+ */
+export function authFailureText(error: unknown, fallback: string): string {
+  if (error instanceof AuthUnreachableError) return t('auth.login.unreachable');
+  if (error instanceof AuthRequestError && error.status === 401 && error.body.error === 'invalid_grant') {
+    return t('auth.login.invalid_credentials');
+  }
+  return messageOf(error, fallback);
 }

@@ -4,7 +4,7 @@
  * the others go through it and leave the explaining to the screens.
  */
 import { apiClient, directHttp, type TokenAnswer } from './client';
-import { AuthRequestError, bodyOf, failureOf, joinedErrors, nonEmptyText, positiveSeconds } from './auth-errors';
+import { AuthRequestError, AuthUnreachableError, bodyOf, failureOf, joinedErrors, nonEmptyText, positiveSeconds } from './auth-errors';
 import { unwrapData } from './envelope';
 import { apiAddress, getKeycloakTokenUrl, keycloakClientId } from '../lib/config';
 import { setStoredTokens } from '../lib/token-store';
@@ -45,7 +45,7 @@ export async function loginWithPassword(email: string, password: string, code?: 
       ...acceptEveryStatus,
     });
   } catch (error) {
-    throw new AuthRequestError(nonEmptyText((error as Error)?.message) ?? 'Network error', null);
+    throw new AuthUnreachableError(nonEmptyText((error as Error)?.message) ?? 'Network error');
   }
   const body = bodyOf(response.data);
   if (response.status < 200 || response.status >= 300) {
@@ -81,8 +81,7 @@ export async function registerAccount(fields: RegistrationFields): Promise<void>
       ...acceptEveryStatus,
     });
   } catch {
-    // No answer: an empty message lets the session fall back to its own text.
-    throw new AuthRequestError('', null);
+    throw new AuthUnreachableError('');
   }
   if (response.status >= 200 && response.status < 300) return;
   const body = bodyOf(response.data);

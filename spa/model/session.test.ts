@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { InvalidGrantError, TransientAuthError } from '../api/client';
-import { AuthRequestError } from '../api/auth-errors';
+import { AuthRequestError, AuthUnreachableError } from '../api/auth-errors';
 import { readProfile, type Profile } from '../api/profile';
 import { clearStoredTokens, getStoredTokens, setStoredTokens } from '../lib/token-store';
 import { MemoryStorage } from '../test/memory-storage';
@@ -217,7 +217,13 @@ describe('login', () => {
   });
 
   it.each([
-    ['the identity server text', new AuthRequestError('Invalid user credentials', 401), 'Invalid user credentials'],
+    [
+      'refused credentials, in the user\'s language',
+      new AuthRequestError('Invalid user credentials', 401, { error: 'invalid_grant', error_description: 'Invalid user credentials' }),
+      'Incorrect email or password.',
+    ],
+    ['no answer, in the user\'s language', new AuthUnreachableError('Network Error'), 'Could not reach the server. Check your internet connection and try again.'],
+    ['another refusal keeps the service text', new AuthRequestError('Account is disabled', 400, { error: 'invalid_grant' }), 'Account is disabled'],
     ['a failure without text', new AuthRequestError('', null), 'Login failed'],
   ])('a refusal puts %s into error and passes the failure on', async (_, failure, shown) => {
     deps.loginWithPassword.mockRejectedValue(failure);
@@ -248,7 +254,8 @@ describe('register', () => {
 
   it.each([
     ['the service message', new AuthRequestError('The email has already been taken.', 422), 'The email has already been taken.'],
-    ['no answer', new AuthRequestError('', null), 'Registration failed'],
+    ['a failure without text', new AuthRequestError('', null), 'Registration failed'],
+    ['no answer', new AuthUnreachableError(''), 'Could not reach the server. Check your internet connection and try again.'],
   ])('a failure with %s becomes the error', async (_, failure, shown) => {
     deps.registerAccount.mockRejectedValue(failure);
     expect(await session.register('a@b.c', 'x', 'A', '', 'x')).toBe(false);

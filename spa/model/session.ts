@@ -9,7 +9,7 @@ import { useStore } from 'zustand';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import { setAccessTokenGetter, setRefreshCallback, refreshTokens, tryRefresh } from '../api/client';
 import { loginWithPassword, registerAccount, resendVerificationMail } from '../api/auth';
-import { messageOf } from '../api/auth-errors';
+import { authFailureText, messageOf } from '../api/auth-errors';
 import { getProfile, readProfile, type Profile } from '../api/profile';
 import { getCached, setCached } from '../lib/api-cache';
 import { t } from '../lib/i18n';
@@ -169,7 +169,7 @@ export function createSession(deps: SessionDeps) {
         setCached('profile', profile);
         store.setState({ user: profile, isInitialized: true, isLoading: false, error: null }, true);
       } catch (error) {
-        publish({ isLoading: false, error: messageOf(error, t('auth.login.failed')) });
+        publish({ isLoading: false, error: authFailureText(error, t('auth.login.failed')) });
         throw error;
       }
     },
@@ -194,7 +194,7 @@ export function createSession(deps: SessionDeps) {
         publish({ isLoading: false });
         return true;
       } catch (error) {
-        publish({ isLoading: false, error: messageOf(error, t('auth.register.failed')) });
+        publish({ isLoading: false, error: authFailureText(error, t('auth.register.failed')) });
         return false;
       }
     },

@@ -14,9 +14,9 @@ describe('password sign-in', () => {
     assert.equal(JSON.parse(stored['@quorble/cache/profile']).email, 'ada@quorble.test');
   });
 
-  it('shows the identity server refusal and stays on the form', async () => {
+  it('shows refused credentials in the user\'s words and stays on the form', async () => {
     await signIn(t.page, 'ada@quorble.test', 'wrong-password');
-    await t.page.getByText('Invalid user credentials').waitFor();
+    await t.page.getByText('Incorrect email or password.').waitFor();
     assert.equal(new URL(t.page.url()).pathname, '/login');
     assert.equal(await t.page.getByLabel('Code').count(), 0);
   });

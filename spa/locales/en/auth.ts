@@ -14,6 +14,8 @@ export default {
     code: 'Code',
     code_hint: 'Enter the 6-digit code from your authenticator app.',
     failed: 'Login failed',
+    unreachable: 'Could not reach the server. Check your internet connection and try again.',
+    invalid_credentials: 'Incorrect email or password.',
     verify_prompt: 'Please verify your email before logging in.',
     verify_link: 'Verify email',
     forgot_password: 'Forgot password?',

@@ -15,6 +15,8 @@ const auth: AreaTable<'auth'> = {
     code: "Código",
     code_hint: "Introduce el código de 6 dígitos de tu app de autenticación.",
     failed: "No se pudo iniciar sesión",
+    unreachable: "No se pudo conectar con el servidor. Comprueba tu conexión a internet e inténtalo de nuevo.",
+    invalid_credentials: "Correo electrónico o contraseña incorrectos.",
     verify_prompt: "Verifica tu correo electrónico antes de iniciar sesión.",
     verify_link: "Verificar correo",
     forgot_password: "¿Olvidaste tu contraseña?",

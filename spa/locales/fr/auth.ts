@@ -15,6 +15,8 @@ const auth: AreaTable<'auth'> = {
     code: "Code",
     code_hint: "Saisissez le code à 6 chiffres de votre application d’authentification.",
     failed: "Échec de la connexion",
+    unreachable: "Impossible de joindre le serveur. Vérifiez votre connexion Internet et réessayez.",
+    invalid_credentials: "Adresse e-mail ou mot de passe incorrect.",
     verify_prompt: "Veuillez vérifier votre adresse e-mail avant de vous connecter.",
     verify_link: "Vérifier l’e-mail",
     forgot_password: "Mot de passe oublié ?",

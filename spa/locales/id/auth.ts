@@ -15,6 +15,8 @@ const auth: AreaTable<'auth'> = {
     code: "Kode",
     code_hint: "Masukkan kode 6 digit dari aplikasi autentikator Anda.",
     failed: "Gagal masuk",
+    unreachable: "Tidak dapat menghubungi server. Periksa koneksi internet Anda dan coba lagi.",
+    invalid_credentials: "Email atau kata sandi salah.",
     verify_prompt: "Verifikasi email Anda sebelum masuk.",
     verify_link: "Verifikasi email",
     forgot_password: "Lupa kata sandi?",

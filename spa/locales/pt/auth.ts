@@ -15,6 +15,8 @@ const auth: AreaTable<'auth'> = {
     code: "Código",
     code_hint: "Digite o código de 6 dígitos do seu app autenticador.",
     failed: "Falha ao entrar",
+    unreachable: "Não foi possível contactar o servidor. Verifique sua conexão com a internet e tente novamente.",
+    invalid_credentials: "E-mail ou senha incorretos.",
     verify_prompt: "Confirme seu e-mail antes de entrar.",
     verify_link: "Confirmar e-mail",
     forgot_password: "Esqueceu a senha?",

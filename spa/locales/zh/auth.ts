@@ -15,6 +15,8 @@ const auth: AreaTable<'auth'> = {
     code: "验证码",
     code_hint: "请输入身份验证器应用中的 6 位验证码。",
     failed: "登录失败",
+    unreachable: "无法连接到服务器。请检查网络连接后重试。",
+    invalid_credentials: "邮箱或密码不正确。",
     verify_prompt: "请先验证邮箱再登录。",
     verify_link: "验证邮箱",
     forgot_password: "忘记密码？",
