@@ -111,6 +111,16 @@ const SCENES = [
   },
   { name: 'register', open: (page, origin) => page.goto(`${origin}/register`) },
   { name: 'forgot-password', open: (page, origin) => page.goto(`${origin}/forgot-password`) },
+  { name: 'chats', signedIn: true, path: '/home' },
+  {
+    name: 'chats-search',
+    signedIn: true,
+    path: '/home',
+    then: async (page) => {
+      await page.getByLabel('Search chats').fill('notes');
+      await page.locator('[data-testid="chat-list"][data-search="notes"]').waitFor();
+    },
+  },
   { name: 'profile', signedIn: true, path: '/profile' },
   { name: 'change-password', signedIn: true, path: '/profile/change-password' },
   { name: 'two-factor', signedIn: true, path: '/profile/two-factor' },

@@ -76,6 +76,11 @@ const ADDRESS_OVERRIDES: Readonly<Record<string, readonly string[]>> = {
 /** The signed-in home (the chat list). */
 export const HOME_PATH = '/home';
 
+/** The address of one chat: the chat screen takes the chat's id from the query. */
+export function chatPath(chatId: string): string {
+  return `/chat?id=${encodeURIComponent(chatId)}`;
+}
+
 /** Address segments of a route file (or, for a layout, of its directory). */
 function addressSegmentsOf(key: string): string[] {
   const override = ADDRESS_OVERRIDES[key];

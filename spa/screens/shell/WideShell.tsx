@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import { lazy, Suspense, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { NavLink } from 'react-router-dom';
 import { useStore } from 'zustand';
@@ -9,11 +9,15 @@ import {
   WEB_DESKTOP_RIGHT_TAB_SLOT_SIZE,
   webShellPanelsStore,
 } from '../../lib/web-shell-panels';
+import { Spinner } from '../../ui';
 import { SIDEBAR_ITEMS } from './navigation';
 import { ResizeHandle } from './ResizeHandle';
 import { Button } from '../../ui';
 
-/** The wide window: left sidebar, centre column with its toolbar, right panel. */
+// The chat list and its virtualised list library load with the signed-in area, not before.
+const ChatList = lazy(() => import('../home/ChatList').then((module) => ({ default: module.ChatList })));
+
+/** The wide window: left sidebar with the chats, centre column with its toolbar, right panel. */
 export function WideShell({ windowWidth, children }: { windowWidth: number; children: ReactNode }) {
   const { t } = useTranslation();
   const store = webShellPanelsStore();
@@ -33,6 +37,11 @@ export function WideShell({ windowWidth, children }: { windowWidth: number; chil
               </NavLink>
             ))}
           </nav>
+          <div className="shell-sidebar__chats">
+            <Suspense fallback={<Spinner className="shell-sidebar__waiting" />}>
+              <ChatList />
+            </Suspense>
+          </div>
         </aside>
       )}
       <div className="shell-centre">

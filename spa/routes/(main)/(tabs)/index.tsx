@@ -1,5 +1,3 @@
-import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
+import { HomeScreen } from '../../../screens/home/HomeScreen';
 
-export default function ChatsTabRoute() {
-  return <PlaceholderScreen title="screens.chats" />;
-}
+export default HomeScreen;

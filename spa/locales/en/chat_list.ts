@@ -1,0 +1,20 @@
+// The home list of chats: search, sections, folders, counters.
+export default {
+  search_label: 'Search chats',
+  section_pinned: 'Pinned',
+  section_today: 'Today',
+  section_yesterday: 'Yesterday',
+  section_this_week: 'This week',
+  section_this_month: 'This month',
+  section_older: 'Older',
+  load_more: 'Load more',
+  no_results: 'No results',
+  untitled: 'Untitled ({{id}})',
+  unread: '{{count}} unread',
+  pinned: 'Pinned',
+  all_folders: 'All folders ({{count}})',
+  folder_empty: 'No chats in this folder',
+  empty_title: 'No chats yet',
+  empty_text: 'Your chats with assistants and people appear here.',
+  load_failed: 'The chats could not be loaded.',
+};
