@@ -121,6 +121,18 @@ const SCENES = [
       await page.locator('[data-testid="chat-list"][data-search="notes"]').waitFor();
     },
   },
+  ...['Team Quorble', 'Formatting', 'Fault drills', 'Long history'].map((chat) => ({
+    name: `chat-${chat.toLowerCase().replace(/\s+/g, '-')}`,
+    signedIn: true,
+    path: '/home',
+    then: async (page) => {
+      // The list is virtualised: a chat below the fold is found through the search.
+      await page.getByLabel('Search chats').fill(chat);
+      await page.locator(`[data-testid="chat-list"][data-search="${chat}"]`).waitFor();
+      await page.getByTestId('chat-list').getByRole('link', { name: new RegExp(chat) }).first().click();
+      await page.locator('[data-testid="chat-screen"][data-fresh="true"] [data-testid="message-block"]').first().waitFor();
+    },
+  })),
   { name: 'profile', signedIn: true, path: '/profile' },
   { name: 'change-password', signedIn: true, path: '/profile/change-password' },
   { name: 'two-factor', signedIn: true, path: '/profile/two-factor' },

@@ -7,6 +7,7 @@ import assistants from './assistants';
 import auth from './auth';
 import chat from './chat';
 import chat_list from './chat_list';
+import chat_view from './chat_view';
 import common from './common';
 import contacts from './contacts';
 import debug_logs from './debug_logs';
@@ -22,6 +23,6 @@ import system from './system';
 import titlebar from './titlebar';
 import update from './update';
 
-const en = { assistants, auth, chat, chat_list, common, contacts, debug_logs, errors, local_chat, local_models, message_text, notifications, screens, send, shell, system, titlebar, update };
+const en = { assistants, auth, chat, chat_list, chat_view, common, contacts, debug_logs, errors, local_chat, local_models, message_text, notifications, screens, send, shell, system, titlebar, update };
 
 export default en;

@@ -64,8 +64,8 @@ describe('home list rows', () => {
   it('a few folders are previewed; a search lists every folder with a match and no empty one', () => {
     const folders = ['f1', 'f2', 'f3', 'f4', 'f5'].map((id, i) => folder(id, i));
     const chats: ChatGroup[] = [
-      { id: 'x', name: 'match here', updated_at: daysAgo(0), folder: folders[4] },
-      { id: 'y', name: 'other', updated_at: daysAgo(0), folder: folders[0] },
+      { id: 'x', name: 'match here', updated_at: daysAgo(0), folder: folders[4]! },
+      { id: 'y', name: 'other', updated_at: daysAgo(0), folder: folders[0]! },
     ];
     const plain = labels(directoryRows(groupChats(chats, folders, '', NOW), { olderLimit: 50, searching: false }));
     expect(plain.filter((r) => r.startsWith('>') || r.startsWith('…'))).toEqual(['> f1 (1)', '> f2 (0)', '> f3 (0)', '… 5 folders']);

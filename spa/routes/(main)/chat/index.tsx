@@ -1,5 +1,5 @@
-import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
+import { ChatScreen } from '../../../screens/chat/ChatScreen';
 
 export default function ChatRoute() {
-  return <PlaceholderScreen title="screens.chat" />;
+  return <ChatScreen />;
 }

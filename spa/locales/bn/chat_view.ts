@@ -1,0 +1,38 @@
+import type { AreaTable } from '../types';
+
+const chat_view: AreaTable<'chat_view'> = {
+  back: "চ্যাটে ফিরুন",
+  choose_chat: "তালিকা থেকে একটি চ্যাট বেছে নিন।",
+  unavailable_title: "এই চ্যাটটি পাওয়া যাচ্ছে না",
+  unavailable_text: "এটি মুছে ফেলা হয়েছে, অথবা এতে আপনার আর প্রবেশাধিকার নেই।",
+  load_failed_title: "চ্যাট লোড করা যায়নি",
+  left_notice: "এই চ্যাটে আপনার আর প্রবেশাধিকার নেই। যা দেখছেন তা আগে সংরক্ষিত।",
+  empty: "এখনও কোনো বার্তা নেই।",
+  start_of_chat: "এটি চ্যাটের শুরু।",
+  loading_older: "আগের বার্তা লোড হচ্ছে…",
+  you: "আপনি",
+  assistant: "সহকারী",
+  typing_single: "{{name}} লিখছেন…",
+  typing_pair: "{{first}} ও {{second}} লিখছেন…",
+  typing_several: "{{count}} জন লিখছেন…",
+  writing: "লিখছে…",
+  seen_by: "{{names}} দেখেছেন",
+  edited: "সম্পাদিত",
+  removed: "এই বার্তাটি মুছে ফেলা হয়েছে।",
+  pinned: "পিন করা",
+  pins: "পিন করা বার্তা ({{count}})",
+  jumping: "বার্তাটি খোঁজা হচ্ছে…",
+  not_found: "বার্তাটি পাওয়া যায়নি।",
+  fork_context: "মূল চ্যাটের প্রসঙ্গ",
+  status_sending: "পাঠানো হচ্ছে…",
+  status_queued: "পাঠানোর অপেক্ষায়",
+  status_failed: "পাঠানো হয়নি",
+  error_quorble: "Quorble ত্রুটি",
+  error_provider: "প্রদানকারীর API ত্রুটি",
+  error_local: "স্থানীয় মডেলের ত্রুটি",
+  error_generic: "কিছু ভুল হয়েছে",
+  contact_removed: "এই পরিচিতিটি সরানো হয়েছে।",
+  forwarded: "ফরওয়ার্ড করা",
+};
+
+export default chat_view;

@@ -1,0 +1,38 @@
+import type { AreaTable } from '../types';
+
+const chat_view: AreaTable<'chat_view'> = {
+  back: "Volver a los chats",
+  choose_chat: "Elige un chat de la lista.",
+  unavailable_title: "Este chat no está disponible",
+  unavailable_text: "Se eliminó o ya no tienes acceso a él.",
+  load_failed_title: "No se pudo cargar el chat",
+  left_notice: "Ya no tienes acceso a este chat. Lo que ves se guardó antes.",
+  empty: "Aún no hay mensajes.",
+  start_of_chat: "Este es el comienzo del chat.",
+  loading_older: "Cargando mensajes anteriores…",
+  you: "Tú",
+  assistant: "Asistente",
+  typing_single: "{{name}} está escribiendo…",
+  typing_pair: "{{first}} y {{second}} están escribiendo…",
+  typing_several: "{{count}} personas están escribiendo…",
+  writing: "Escribiendo…",
+  seen_by: "Visto por {{names}}",
+  edited: "editado",
+  removed: "Este mensaje se eliminó.",
+  pinned: "Fijado",
+  pins: "Mensajes fijados ({{count}})",
+  jumping: "Buscando el mensaje…",
+  not_found: "No se encontró el mensaje.",
+  fork_context: "Contexto del chat original",
+  status_sending: "Enviando…",
+  status_queued: "En espera de envío",
+  status_failed: "No enviado",
+  error_quorble: "Error de Quorble",
+  error_provider: "Error de la API del proveedor",
+  error_local: "Error del modelo local",
+  error_generic: "Algo salió mal",
+  contact_removed: "Este contacto se eliminó.",
+  forwarded: "Reenviado",
+};
+
+export default chat_view;

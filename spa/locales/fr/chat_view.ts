@@ -1,0 +1,38 @@
+import type { AreaTable } from '../types';
+
+const chat_view: AreaTable<'chat_view'> = {
+  back: "Retour aux discussions",
+  choose_chat: "Choisissez une discussion dans la liste.",
+  unavailable_title: "Cette discussion n'est pas disponible",
+  unavailable_text: "Elle a été supprimée, ou vous n'y avez plus accès.",
+  load_failed_title: "La discussion n'a pas pu être chargée",
+  left_notice: "Vous n'avez plus accès à cette discussion. Ce que vous voyez a été enregistré plus tôt.",
+  empty: "Pas encore de messages.",
+  start_of_chat: "Début de la discussion.",
+  loading_older: "Chargement des messages précédents…",
+  you: "Vous",
+  assistant: "Assistant",
+  typing_single: "{{name}} écrit…",
+  typing_pair: "{{first}} et {{second}} écrivent…",
+  typing_several: "{{count}} personnes écrivent…",
+  writing: "Rédaction…",
+  seen_by: "Vu par {{names}}",
+  edited: "modifié",
+  removed: "Ce message a été supprimé.",
+  pinned: "Épinglé",
+  pins: "Messages épinglés ({{count}})",
+  jumping: "Recherche du message…",
+  not_found: "Le message est introuvable.",
+  fork_context: "Contexte de la discussion d’origine",
+  status_sending: "Envoi…",
+  status_queued: "En attente d'envoi",
+  status_failed: "Non envoyé",
+  error_quorble: "Erreur Quorble",
+  error_provider: "Erreur de l'API du fournisseur",
+  error_local: "Erreur du modèle local",
+  error_generic: "Une erreur s'est produite",
+  contact_removed: "Ce contact a été supprimé.",
+  forwarded: "Transféré",
+};
+
+export default chat_view;

@@ -1,0 +1,38 @@
+import type { AreaTable } from '../types';
+
+const chat_view: AreaTable<'chat_view'> = {
+  back: "चैट पर वापस",
+  choose_chat: "सूची से कोई चैट चुनें।",
+  unavailable_title: "यह चैट उपलब्ध नहीं है",
+  unavailable_text: "इसे हटा दिया गया है, या अब आपके पास इसकी पहुँच नहीं है।",
+  load_failed_title: "चैट लोड नहीं हो सकी",
+  left_notice: "अब आपके पास इस चैट की पहुँच नहीं है। जो दिख रहा है वह पहले सहेजा गया था।",
+  empty: "अभी कोई संदेश नहीं।",
+  start_of_chat: "यह चैट की शुरुआत है।",
+  loading_older: "पुराने संदेश लोड हो रहे हैं…",
+  you: "आप",
+  assistant: "सहायक",
+  typing_single: "{{name}} टाइप कर रहे हैं…",
+  typing_pair: "{{first}} और {{second}} टाइप कर रहे हैं…",
+  typing_several: "{{count}} लोग टाइप कर रहे हैं…",
+  writing: "लिख रहा है…",
+  seen_by: "{{names}} ने देखा",
+  edited: "संपादित",
+  removed: "यह संदेश हटा दिया गया।",
+  pinned: "पिन किया गया",
+  pins: "पिन किए गए संदेश ({{count}})",
+  jumping: "संदेश खोजा जा रहा है…",
+  not_found: "संदेश नहीं मिला।",
+  fork_context: "मूल चैट का संदर्भ",
+  status_sending: "भेजा जा रहा है…",
+  status_queued: "भेजने की प्रतीक्षा में",
+  status_failed: "नहीं भेजा गया",
+  error_quorble: "Quorble त्रुटि",
+  error_provider: "प्रदाता API त्रुटि",
+  error_local: "स्थानीय मॉडल त्रुटि",
+  error_generic: "कुछ गलत हो गया",
+  contact_removed: "यह संपर्क हटा दिया गया।",
+  forwarded: "अग्रेषित",
+};
+
+export default chat_view;

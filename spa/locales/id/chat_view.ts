@@ -1,0 +1,38 @@
+import type { AreaTable } from '../types';
+
+const chat_view: AreaTable<'chat_view'> = {
+  back: "Kembali ke obrolan",
+  choose_chat: "Pilih obrolan dari daftar.",
+  unavailable_title: "Obrolan ini tidak tersedia",
+  unavailable_text: "Obrolan ini telah dihapus, atau Anda tidak lagi memiliki akses.",
+  load_failed_title: "Obrolan tidak dapat dimuat",
+  left_notice: "Anda tidak lagi memiliki akses ke obrolan ini. Yang Anda lihat disimpan sebelumnya.",
+  empty: "Belum ada pesan.",
+  start_of_chat: "Ini awal obrolan.",
+  loading_older: "Memuat pesan sebelumnya…",
+  you: "Anda",
+  assistant: "Asisten",
+  typing_single: "{{name}} sedang mengetik…",
+  typing_pair: "{{first}} dan {{second}} sedang mengetik…",
+  typing_several: "{{count}} orang sedang mengetik…",
+  writing: "Sedang menulis…",
+  seen_by: "Dilihat oleh {{names}}",
+  edited: "diedit",
+  removed: "Pesan ini telah dihapus.",
+  pinned: "Disematkan",
+  pins: "Pesan yang disematkan ({{count}})",
+  jumping: "Mencari pesan…",
+  not_found: "Pesan tidak ditemukan.",
+  fork_context: "Konteks dari obrolan asal",
+  status_sending: "Mengirim…",
+  status_queued: "Menunggu dikirim",
+  status_failed: "Tidak terkirim",
+  error_quorble: "Kesalahan Quorble",
+  error_provider: "Kesalahan API penyedia",
+  error_local: "Kesalahan model lokal",
+  error_generic: "Terjadi kesalahan",
+  contact_removed: "Kontak ini telah dihapus.",
+  forwarded: "Diteruskan",
+};
+
+export default chat_view;

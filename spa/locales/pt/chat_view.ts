@@ -1,0 +1,38 @@
+import type { AreaTable } from '../types';
+
+const chat_view: AreaTable<'chat_view'> = {
+  back: "Voltar às conversas",
+  choose_chat: "Escolha uma conversa na lista.",
+  unavailable_title: "Esta conversa não está disponível",
+  unavailable_text: "Ela foi excluída ou você não tem mais acesso a ela.",
+  load_failed_title: "Não foi possível carregar a conversa",
+  left_notice: "Você não tem mais acesso a esta conversa. O que você vê foi salvo antes.",
+  empty: "Ainda não há mensagens.",
+  start_of_chat: "Este é o início da conversa.",
+  loading_older: "Carregando mensagens anteriores…",
+  you: "Você",
+  assistant: "Assistente",
+  typing_single: "{{name}} está digitando…",
+  typing_pair: "{{first}} e {{second}} estão digitando…",
+  typing_several: "{{count}} pessoas estão digitando…",
+  writing: "Escrevendo…",
+  seen_by: "Visto por {{names}}",
+  edited: "editada",
+  removed: "Esta mensagem foi removida.",
+  pinned: "Fixada",
+  pins: "Mensagens fixadas ({{count}})",
+  jumping: "Procurando a mensagem…",
+  not_found: "A mensagem não foi encontrada.",
+  fork_context: "Contexto da conversa original",
+  status_sending: "Enviando…",
+  status_queued: "Aguardando envio",
+  status_failed: "Não enviada",
+  error_quorble: "Erro do Quorble",
+  error_provider: "Erro da API do provedor",
+  error_local: "Erro do modelo local",
+  error_generic: "Algo deu errado",
+  contact_removed: "Este contato foi removido.",
+  forwarded: "Encaminhada",
+};
+
+export default chat_view;

@@ -1,0 +1,38 @@
+import type { AreaTable } from '../types';
+
+const chat_view: AreaTable<'chat_view'> = {
+  back: "Назад к чатам",
+  choose_chat: "Выберите чат в списке.",
+  unavailable_title: "Этот чат недоступен",
+  unavailable_text: "Он удалён, или у вас больше нет к нему доступа.",
+  load_failed_title: "Не удалось загрузить чат",
+  left_notice: "У вас больше нет доступа к этому чату. Вы видите сохранённую ранее копию.",
+  empty: "Сообщений пока нет.",
+  start_of_chat: "Это начало чата.",
+  loading_older: "Загрузка более ранних сообщений…",
+  you: "Вы",
+  assistant: "Ассистент",
+  typing_single: "{{name}} печатает…",
+  typing_pair: "{{first}} и {{second}} печатают…",
+  typing_several: "Печатают: {{count}}",
+  writing: "Пишет…",
+  seen_by: "Прочитано: {{names}}",
+  edited: "изменено",
+  removed: "Это сообщение удалено.",
+  pinned: "Закреплено",
+  pins: "Закреплённые сообщения ({{count}})",
+  jumping: "Поиск сообщения…",
+  not_found: "Сообщение не найдено.",
+  fork_context: "Контекст исходного чата",
+  status_sending: "Отправка…",
+  status_queued: "Ожидает отправки",
+  status_failed: "Не отправлено",
+  error_quorble: "Ошибка Quorble",
+  error_provider: "Ошибка API провайдера",
+  error_local: "Ошибка локальной модели",
+  error_generic: "Что-то пошло не так",
+  contact_removed: "Этот контакт удалён.",
+  forwarded: "Переслано",
+};
+
+export default chat_view;

@@ -1,0 +1,38 @@
+import type { AreaTable } from '../types';
+
+const chat_view: AreaTable<'chat_view'> = {
+  back: "返回聊天列表",
+  choose_chat: "从列表中选择一个聊天。",
+  unavailable_title: "此聊天不可用",
+  unavailable_text: "它已被删除，或你已无权访问。",
+  load_failed_title: "无法加载聊天",
+  left_notice: "你已无权访问此聊天。你看到的是之前保存的内容。",
+  empty: "还没有消息。",
+  start_of_chat: "这是聊天的开始。",
+  loading_older: "正在加载更早的消息…",
+  you: "你",
+  assistant: "助手",
+  typing_single: "{{name}} 正在输入…",
+  typing_pair: "{{first}} 和 {{second}} 正在输入…",
+  typing_several: "{{count}} 人正在输入…",
+  writing: "正在撰写…",
+  seen_by: "{{names}} 已读",
+  edited: "已编辑",
+  removed: "此消息已被删除。",
+  pinned: "已置顶",
+  pins: "置顶消息（{{count}}）",
+  jumping: "正在查找消息…",
+  not_found: "找不到该消息。",
+  fork_context: "来自原聊天的上下文",
+  status_sending: "正在发送…",
+  status_queued: "等待发送",
+  status_failed: "未发送",
+  error_quorble: "Quorble 错误",
+  error_provider: "提供方 API 错误",
+  error_local: "本地模型错误",
+  error_generic: "出了点问题",
+  contact_removed: "此联系人已被移除。",
+  forwarded: "已转发",
+};
+
+export default chat_view;
