@@ -9,6 +9,7 @@ import { ChatGroupsModel, useChatGroups, type ChatGroupsModelApi } from '../../m
 import { useSession } from '../../model/session';
 import { HOME_PATH } from '../../router/route-files';
 import { Avatar, BackIcon, Button, EmptyState, Menu, Spinner } from '../../ui';
+import { preloadMessageText } from '../../ui/markdown';
 import { ChatBubbleIcon, PinIcon } from '../icons/ChatIcons';
 import { useChatTitle } from '../home/ChatListRow';
 import { MessageList, type MessageListHandle } from './MessageList';
@@ -69,6 +70,8 @@ export function ChatScreen({ model = ChatModel, groups = ChatGroupsModel }: Chat
 
   useEffect(() => {
     if (chatId === null) return;
+    // The renderer loads while the chat does.
+    preloadMessageText();
     void model.initChat(chatId, { callback: () => groups.markChatSeen(chatId) });
   }, [model, groups, chatId]);
 

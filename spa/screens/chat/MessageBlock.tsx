@@ -4,7 +4,7 @@ import { idText, messageText, parseTime, type MessageRecord, type Reaction } fro
 import { answerState, isPendingAnswer, isPlaceholderQuestion, type Block } from '../../model/chat-blocks';
 import { Avatar } from '../../ui';
 import { PinIcon } from '../icons/ChatIcons';
-import { MessageText } from './MessageText';
+import { MessageCitations, MessageText } from '../../ui/markdown';
 
 export interface BlockView {
   block: Block;
@@ -149,6 +149,7 @@ function Answer({ answer, flashed }: { answer: MessageRecord; flashed: boolean }
             {textOf(answer.error_message) !== '' && <span>{textOf(answer.error_message)}</span>}
           </div>
         )}
+        <MessageCitations citations={answer.citations} />
         <Reactions reactions={answer.reactions} />
       </div>
     </div>
