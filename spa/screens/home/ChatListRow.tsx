@@ -14,19 +14,39 @@ export function useChatTitle() {
   };
 }
 
+type TimeStyle = 'time' | 'weekday' | 'date' | 'dated-year';
+
+const TIME_STYLES: Record<TimeStyle, Intl.DateTimeFormatOptions> = {
+  time: { hour: 'numeric', minute: '2-digit' },
+  weekday: { weekday: 'short' },
+  date: { day: 'numeric', month: 'short' },
+  'dated-year': { day: 'numeric', month: 'short', year: 'numeric' },
+};
+
+// Making a formatter costs far more than using one, and a long list shows thousands of times.
+const formatters = new Map<string, Intl.DateTimeFormat>();
+function formatterFor(locale: string, style: TimeStyle): Intl.DateTimeFormat {
+  const key = `${locale}|${style}`;
+  let formatter = formatters.get(key);
+  if (!formatter) formatters.set(key, (formatter = new Intl.DateTimeFormat(locale, TIME_STYLES[style])));
+  return formatter;
+}
+
 /** Today's chats show their time, this week's the weekday, older ones the date. */
 export function listTime(updatedAt: unknown, now: Date, locale: string): string {
   const at = parseTime(updatedAt);
   if (at === null) return '';
   const date = new Date(at);
   const midnight = new Date(now.getFullYear(), now.getMonth(), now.getDate()).getTime();
-  const options: Intl.DateTimeFormatOptions =
+  const style: TimeStyle =
     at >= midnight
-      ? { hour: 'numeric', minute: '2-digit' }
+      ? 'time'
       : at >= midnight - 6 * 86_400_000
-        ? { weekday: 'short' }
-        : { day: 'numeric', month: 'short', ...(date.getFullYear() !== now.getFullYear() ? { year: 'numeric' } : {}) };
-  return new Intl.DateTimeFormat(locale, options).format(date);
+        ? 'weekday'
+        : date.getFullYear() === now.getFullYear()
+          ? 'date'
+          : 'dated-year';
+  return formatterFor(locale, style).format(date);
 }
 
 const unreadBadge = (count: number) => (count > 99 ? '99+' : String(count));
