@@ -28,29 +28,37 @@ try {
 // What the router loads for "/login": every layout above the page, then the page.
 const START = ['index.html', 'routes/_layout.tsx', 'routes/login.tsx'];
 
-const files = new Set();
-const seen = new Set();
-function collect(key) {
-  if (seen.has(key)) return;
-  seen.add(key);
-  const chunk = manifest[key];
-  if (!chunk) throw new Error(`the manifest has no entry "${key}"`);
-  if (/\.(js|css)$/.test(chunk.file)) files.add(chunk.file);
-  for (const css of chunk.css ?? []) files.add(css);
-  for (const imported of chunk.imports ?? []) collect(imported);
-}
-for (const key of START) collect(key);
-
-const sizes = { js: 0, css: 0 };
-const rows = [];
-for (const file of [...files].sort()) {
-  const bytes = readFileSync(join(opts.dist, file));
-  const gzip = gzipSync(bytes, { level: 9 }).length;
-  const kind = file.endsWith('.css') ? 'css' : 'js';
-  sizes[kind] += gzip;
-  rows.push([file, bytes.length, gzip]);
+/** The JS and CSS files that `keys` load, with everything they import statically. */
+function closure(keys) {
+  const files = new Set();
+  const seen = new Set();
+  const collect = (key) => {
+    if (seen.has(key)) return;
+    seen.add(key);
+    const chunk = manifest[key];
+    if (!chunk) throw new Error(`the manifest has no entry "${key}"`);
+    if (/\.(js|css)$/.test(chunk.file)) files.add(chunk.file);
+    for (const css of chunk.css ?? []) files.add(css);
+    for (const imported of chunk.imports ?? []) collect(imported);
+  };
+  for (const key of keys) collect(key);
+  return files;
 }
 
+function gzipSizes(files) {
+  const sizes = { js: 0, css: 0, rows: [] };
+  for (const file of [...files].sort()) {
+    const bytes = readFileSync(join(opts.dist, file));
+    const gzip = gzipSync(bytes, { level: 9 }).length;
+    sizes[file.endsWith('.css') ? 'css' : 'js'] += gzip;
+    sizes.rows.push([file, bytes.length, gzip]);
+  }
+  return sizes;
+}
+
+const files = closure(START);
+const { js, css, rows } = gzipSizes(files);
+const sizes = { js, css };
 const kb = (n) => (n / 1024).toFixed(1);
 for (const [file, raw, gzip] of rows.sort((a, b) => b[2] - a[2])) {
   console.log(`${kb(gzip).padStart(8)} KB gzip  ${kb(raw).padStart(8)} KB  ${file}`);
@@ -60,4 +68,19 @@ const budget = Number(opts.budget) * 1024;
 console.log(`sign-in page, initial JS: ${sizes.js} bytes gzip (${kb(sizes.js)} KB)`);
 console.log(`sign-in page, initial CSS: ${sizes.css} bytes gzip (${kb(sizes.css)} KB)`);
 console.log(`sign-in page, initial total: ${total} bytes gzip (${kb(total)} KB; goal ≤ ${opts.budget} KB: ${total <= budget ? 'met' : 'MISSED'})`);
+
+// After sign-in the home (the chat list on a narrow window) loads its own route and layouts; a wide
+// window loads the signed-in layout with the chat list in its sidebar and the assistants screen.
+const SIGNED_IN = ['routes/(main)/_layout.tsx', 'routes/(main)/(tabs)/_layout.tsx'];
+for (const [name, keys] of [
+  ['home after sign-in, narrow window (chat list)', [...START, ...SIGNED_IN, 'routes/(main)/(tabs)/index.tsx']],
+  [
+    'home after sign-in, wide window (sidebar chat list, assistants)',
+    // The layout loads the sidebar's chat list on demand: its dynamic imports.
+    [...START, ...SIGNED_IN, ...(manifest['routes/(main)/_layout.tsx']?.dynamicImports ?? []), 'routes/(main)/(tabs)/assistants.tsx'],
+  ],
+]) {
+  const home = gzipSizes(closure(keys));
+  console.log(`${name}: ${home.js + home.css} bytes gzip (${kb(home.js + home.css)} KB; JS ${kb(home.js)} KB, CSS ${kb(home.css)} KB)`);
+}
 process.exit(total <= budget ? 0 : 1);

@@ -24,9 +24,26 @@ export function searchTerms(search: string): string[] {
   return search.trim().toLowerCase().split(/\s+/).filter(Boolean);
 }
 
+// Chats are replaced, never changed in place, so what is derived from one chat object holds for
+// as long as it lives: every keystroke of a search over thousands of chats reuses it.
+const lowerNames = new WeakMap<ChatGroup, string>();
+const activityTimes = new WeakMap<ChatGroup, number | null>();
+
+function lowerNameOf(chat: ChatGroup): string {
+  let name = lowerNames.get(chat);
+  if (name === undefined) lowerNames.set(chat, (name = (typeof chat.name === 'string' ? chat.name : '').toLowerCase()));
+  return name;
+}
+
+function activityOf(chat: ChatGroup): number | null {
+  let at = activityTimes.get(chat);
+  if (at === undefined) activityTimes.set(chat, (at = parseTime(chat.updated_at)));
+  return at;
+}
+
 export function matchesSearch(chat: ChatGroup, terms: readonly string[]): boolean {
   if (terms.length === 0) return true;
-  const name = (typeof chat.name === 'string' ? chat.name : '').toLowerCase();
+  const name = lowerNameOf(chat);
   return terms.every((term) => name.includes(term));
 }
 
@@ -42,7 +59,10 @@ export function dayBoundaries(now: Date): { today: number; yesterday: number; we
 }
 
 export function dateSectionOf(updatedAt: unknown, bounds: ReturnType<typeof dayBoundaries>): DateSection {
-  const t = parseTime(updatedAt);
+  return sectionOfTime(parseTime(updatedAt), bounds);
+}
+
+function sectionOfTime(t: number | null, bounds: ReturnType<typeof dayBoundaries>): DateSection {
   if (t === null) return 'older';
   if (t >= bounds.today) return 'today';
   if (t >= bounds.yesterday) return 'yesterday';
@@ -80,7 +100,7 @@ export function groupChats(
       if (!folderSeenInChats.has(folderId)) folderSeenInChats.set(folderId, chat.folder!);
     }
     if (chat.pinned) pinned.push(chat);
-    else if (folderId === null) sections[dateSectionOf(chat.updated_at, bounds)].push(chat);
+    else if (folderId === null) sections[sectionOfTime(activityOf(chat), bounds)].push(chat);
   }
 
   const pinTime = (chat: ChatGroup) => parseTime(chat.pinned) ?? 0;

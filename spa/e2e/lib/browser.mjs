@@ -43,6 +43,8 @@ export async function launchBrowser() {
   }
   return {
     browser,
+    /** The browser's own process; its renderers are its descendants. */
+    pid: started.child.pid,
     async close() {
       await browser.close().catch(() => undefined);
       await stopProcess(started.child);

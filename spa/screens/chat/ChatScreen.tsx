@@ -136,7 +136,13 @@ export function ChatScreen({ model = ChatModel, groups = ChatGroupsModel }: Chat
   }
 
   return (
-    <section className="chat-screen" data-testid="chat-screen" data-chat-id={chatId} data-fresh={current && fresh ? 'true' : 'false'}>
+    <section
+      className="chat-screen"
+      data-testid="chat-screen"
+      data-chat-id={chatId}
+      data-fresh={current && fresh ? 'true' : 'false'}
+      data-block-count={current ? blocks.length : 0}
+    >
       <header className="chat-screen__header">
         {narrow && (
           <Link to={HOME_PATH} className="chat-screen__back" aria-label={t('chat_view.back')} title={t('chat_view.back')}>
