@@ -175,6 +175,17 @@ const SCENES = [
     },
   },
   { name: 'assistants', signedIn: true, path: '/assistants', ready: (page) => page.getByTestId('ungrouped-section').waitFor() },
+  {
+    name: 'assistants-quick-chat-model',
+    signedIn: true,
+    path: '/assistants',
+    then: async (page) => {
+      await page.getByTestId('ungrouped-section').waitFor();
+      await page.getByRole('button', { name: 'More' }).first().click();
+      await page.getByTestId('quick-chat-model').click();
+      await page.getByTestId('quick-chat-settings').waitFor();
+    },
+  },
   { name: 'assistant-groups', signedIn: true, path: '/assistant-groups', ready: (page) => page.getByText('Writing').first().waitFor() },
   {
     name: 'assistant-group',
