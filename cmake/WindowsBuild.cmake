@@ -9,6 +9,7 @@
 
 set(QUORBLE_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 file(MAKE_DIRECTORY "${QUORBLE_GENERATED_DIR}")
+include(cmake/ServiceSettings.cmake)
 configure_file(src/lib/app_config.h.in "${QUORBLE_GENERATED_DIR}/app_config.h" @ONLY)
 
 # nlohmann-json is header only; its include directory holds just a link to

@@ -17,6 +17,22 @@ void App::set_event_sink(EventSink sink) {
   sink_ = std::move(sink);
 }
 
+void App::set_window_presenter(std::function<void()> present) {
+  std::lock_guard lock(hooks_mutex_);
+  present_ = std::move(present);
+}
+
+void App::present_window() {
+  post_to_main([this] {
+    std::function<void()> present;
+    {
+      std::lock_guard lock(hooks_mutex_);
+      present = present_;
+    }
+    if (present) present();
+  });
+}
+
 void App::post_to_main(std::function<void()> task) {
   PostToMain post;
   {

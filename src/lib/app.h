@@ -31,6 +31,13 @@ class App {
   // Installed by the window shell once its main loop exists.
   void set_main_poster(PostToMain post);
   void set_event_sink(EventSink sink);
+  // Installed by the window shell once its main window exists: shows,
+  // restores and focuses it, on the main thread.
+  void set_window_presenter(std::function<void()> present);
+
+  // Brings the main window forward (a later start of the program asks for
+  // it); callable from any thread.
+  void present_window();
 
   void post_to_main(std::function<void()> task);
   // Sends a host event to every listener of the page; callable from any thread.
@@ -57,6 +64,7 @@ class App {
   std::mutex hooks_mutex_;
   PostToMain post_;
   EventSink sink_;
+  std::function<void()> present_;
 };
 
 void register_desktop_commands(App& app);

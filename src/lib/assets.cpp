@@ -36,6 +36,19 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
+std::string page_security_policy(std::string_view service_origin) {
+  std::string connect = "'self'";
+  if (!service_origin.empty()) {
+    std::string const origin(service_origin);
+    connect += " " + origin;
+    // A source of scheme http matches no WebSocket address: the service's sockets are named too.
+    if (origin.starts_with("https://")) connect += " wss://" + origin.substr(8);
+    if (origin.starts_with("http://")) connect += " ws://" + origin.substr(7);
+  }
+  connect += " http://127.0.0.1:* http://localhost:*";
+  return "script-src 'self'; connect-src " + connect + "; object-src 'none'";
+}
+
 Result<std::vector<std::uint8_t>> decompress(AssetBlob const& blob) {
   std::vector<std::uint8_t> out(blob.size);
   // The decoder wants somewhere to write even when there is nothing to write.
@@ -71,7 +84,8 @@ Result<Asset> AssetServer::load(AssetEntry const& entry) const {
     return fail(std::move(message));
   }
   std::string media_type(media_type_of(entry.key, bytes.value()));
-  return Asset{std::string(entry.key), std::move(bytes).value(), std::move(media_type)};
+  std::string policy = media_type.starts_with("text/html") ? page_policy_ : std::string();
+  return Asset{std::string(entry.key), std::move(bytes).value(), std::move(media_type), std::move(policy)};
 }
 
 Result<Asset> AssetServer::serve(std::string_view request_path) const {

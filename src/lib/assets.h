@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lib/asset_table.h"
@@ -26,7 +27,16 @@ struct Asset {
   std::string key;  // the table key that answered, with its leading "/"
   std::vector<std::uint8_t> bytes;
   std::string media_type;
+  // The Content-Security-Policy header of an HTML page; empty for other files.
+  std::string security_policy;
 };
+
+// The policy of the client's pages: scripts only from the app itself;
+// connections only to the app, the service (`service_origin`, its event
+// streams and sockets) and loopback, where the local model server listens;
+// no plugins. A script injected into a page, or content the page shows, can
+// then neither load code from elsewhere nor send what it reads elsewhere.
+std::string page_security_policy(std::string_view service_origin);
 
 Result<std::vector<std::uint8_t>> decompress(AssetBlob const& blob);
 
@@ -35,7 +45,8 @@ std::string percent_decode(std::string_view text);
 
 class AssetServer {
  public:
-  AssetServer(AssetTable const& table, log::Logger& logger) : table_(table), log_(logger) {}
+  AssetServer(AssetTable const& table, log::Logger& logger, std::string page_policy = {})
+      : table_(table), log_(logger), page_policy_(std::move(page_policy)) {}
 
   // request_path is the path of the requested address, e.g. "/chat/index".
   [[nodiscard]] Result<Asset> serve(std::string_view request_path) const;
@@ -55,6 +66,7 @@ class AssetServer {
 
   AssetTable const& table_;
   log::Logger& log_;
+  std::string page_policy_;
 };
 
 }  // namespace quorble::assets

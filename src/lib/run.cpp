@@ -13,6 +13,7 @@
 #include "lib/icons.h"
 #include "lib/paths.h"
 #include "lib/shell.h"
+#include "platform/single_instance.h"
 #include "update/operations.h"
 #include "update/updater.h"
 
@@ -40,7 +41,8 @@ struct ContextJob {
   static void build(void* self) {
     auto* job = static_cast<ContextJob*>(self);
     try {
-      job->assets.emplace(assets::embedded_assets(), *job->logger);
+      job->assets.emplace(assets::embedded_assets(), *job->logger,
+                          assets::page_security_policy(config::ServiceOrigin));
       job->icon = icons::icon_128();
     } catch (std::exception const& e) {
       job->panic = e.what();
@@ -62,6 +64,24 @@ bool has_flag(std::string_view flag) {
 
 void run() {
   AppDirs const dirs = platform::app_dirs();
+  // Before anything touches the data or the log files, which belong to a
+  // program that already runs on them.
+  auto claim = platform::InstanceClaim::claim(dirs.data);
+  if (!claim) {
+    std::fprintf(stderr, "%s could not claim its data directory: %s\n", std::string(config::ProductName).c_str(),
+                 claim.error().message.c_str());
+    std::exit(EXIT_FAILURE);
+  }
+  if (!claim.value().first()) {
+    auto asked = claim.value().ask_first();
+    if (!asked) {
+      std::fprintf(stderr, "%s is already running and did not answer: %s\n",
+                   std::string(config::ProductName).c_str(), asked.error().message.c_str());
+      std::exit(EXIT_FAILURE);
+    }
+    std::exit(EXIT_SUCCESS);  // the running program brings its window forward
+  }
+
   log::install(make_logger(dirs));
   auto& logger = log::global();
 
@@ -69,6 +89,9 @@ void run() {
   // destructor on purpose so running jobs are not joined.
   auto* app = new App(logger, dirs);
   register_desktop_commands(*app);
+  if (auto listening = claim.value().listen([app] { app->present_window(); }); !listening) {
+    logger.warn(log::TargetLib, "a later start cannot reach this one: " + listening.error().message);
+  }
   // Created before anything can replace the executable, so it captures the
   // path that an update replaces and a relaunch starts.
   auto* updater = new update::Updater(update::program_settings());

@@ -229,6 +229,30 @@ TEST(AssetServer, RouteAddressesAnswerTheClientPageUnchanged) {
   }
 }
 
+TEST(AssetServer, PagesCarryTheSecurityPolicyAndOtherFilesNone) {
+  std::string const policy = quorble::assets::page_security_policy("https://quorble.example");
+  AssetServer const server(test_assets(), quorble::log::global(), policy);
+  for (auto request : {"/", "/chat/index", "/nowhere"}) {
+    auto asset = server.serve(request);
+    ASSERT_TRUE(asset.ok()) << request;
+    EXPECT_EQ(asset.value().security_policy, policy) << request;
+  }
+  for (auto request : {"/assets/app.js", "/assets/logo.png", "/assets/empty.txt"}) {
+    auto asset = server.serve(request);
+    ASSERT_TRUE(asset.ok()) << request;
+    EXPECT_EQ(asset.value().security_policy, "") << request;
+  }
+}
+
+TEST(PageSecurityPolicy, AllowsScriptsFromTheAppAndConnectionsToTheServiceAndLoopbackOnly) {
+  EXPECT_EQ(quorble::assets::page_security_policy("https://quorble.example"),
+            "script-src 'self'; connect-src 'self' https://quorble.example wss://quorble.example "
+            "http://127.0.0.1:* http://localhost:*; object-src 'none'");
+  EXPECT_EQ(quorble::assets::page_security_policy("http://127.0.0.1:8787"),
+            "script-src 'self'; connect-src 'self' http://127.0.0.1:8787 ws://127.0.0.1:8787 "
+            "http://127.0.0.1:* http://localhost:*; object-src 'none'");
+}
+
 TEST(AssetServer, EmptyTableIsAnErrorAndAnErrorRecord) {
   CapturedLog log;
   AssetTable const empty{};

@@ -5,7 +5,8 @@ import { after, before, describe, it } from 'node:test';
 import { startDisplay } from './lib/display.mjs';
 import { servePages } from './lib/http-server.mjs';
 import { Cleanup, waitFor } from './lib/processes.mjs';
-import { APP_ORIGIN, launchQuorble } from './lib/quorble.mjs';
+import { APP_ORIGIN, launchQuorble, privateDirs } from './lib/quorble.mjs';
+import { urlOpener } from './lib/url-opener.mjs';
 
 // What a page of another origin can see of the host, and what becomes of a request it forges in the
 // shape the page bridge uses. Runs as that page's own script.
@@ -40,6 +41,7 @@ describe('pages of another origin', { timeout: 120_000 }, () => {
   const cleanup = new Cleanup();
   let quorble;
   let origin;
+  let opener;
 
   before(async () => {
     origin = await servePages(
@@ -57,7 +59,9 @@ describe('pages of another origin', { timeout: 120_000 }, () => {
       cleanup,
     );
     const display = await startDisplay(cleanup);
-    quorble = await launchQuorble(display, cleanup);
+    const dirs = await privateDirs(cleanup);
+    opener = urlOpener(dirs);
+    quorble = await launchQuorble(display, cleanup, { dirs, env: opener.env });
   });
   after(() => cleanup.run());
 
@@ -73,19 +77,11 @@ describe('pages of another origin', { timeout: 120_000 }, () => {
     assert.ok(!log.includes(marker), 'a forged request reached a desktop command');
   }
 
-  it('gives a top-level page of another origin no way to the host', async () => {
-    const marker = `forged top ${randomUUID()}`;
-    await quorble.navigate(`${origin}/`);
-    assert.equal(await quorble.execute('return document.location.origin;'), origin);
-    const seen = await quorble.executeAsync(`
-      const [marker, done] = arguments;
-      const { answered, ...rest } = window.probe(marker);
-      setTimeout(() => done({ ...rest, answered: answered() }), 0);`, [marker]);
-    assert.deepEqual(seen, { ...NOTHING, parent: 'undefined', answered: false });
-
-    await quorble.navigate(`${APP_ORIGIN}/`);
-    assert.equal((await quorble.clientReady()).host, true);
-    await assertNotLogged(marker);
+  it('never lets a page of another origin take the window', async () => {
+    const openedBefore = await opener.opened();
+    await quorble.navigate(`${origin}/`).catch(() => undefined);
+    await waitFor('the browser to be asked instead', async () => (await opener.opened()).length > openedBefore.length);
+    assert.deepEqual(await quorble.pageState(), { origin: APP_ORIGIN, rendered: true, host: true });
   });
 
   it('gives an http frame inside the app page no way to the host', async () => {

@@ -35,6 +35,9 @@ GObjectPtr<WebKitURISchemeResponse> make_response(assets::Asset asset) {
   // response.headers, so it goes into the headers as well.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", asset.media_type.c_str());
+  if (!asset.security_policy.empty()) {
+    soup_message_headers_append(headers, "Content-Security-Policy", asset.security_policy.c_str());
+  }
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);
   return response;
 }

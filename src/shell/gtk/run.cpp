@@ -10,9 +10,12 @@
 #include "lib/shell.h"
 #include "shell/gtk/app_scheme.h"
 #include "shell/gtk/automation.h"
+#include "shell/gtk/back_bar.h"
 #include "shell/gtk/bridge.h"
 #include "shell/gtk/main_loop.h"
+#include "shell/gtk/navigation.h"
 #include "shell/gtk/notifications.h"
+#include "shell/gtk/resize_frame.h"
 #include "shell/gtk/runtime_dir.h"
 #include "shell/gtk/shell_operations.h"
 #include "shell/gtk/tray.h"
@@ -53,6 +56,7 @@ class HooksInstalled {
  public:
   explicit HooksInstalled(App& app) : app_(app) { app_.set_main_poster(gtk::MainLoop::post); }
   ~HooksInstalled() {
+    app_.set_window_presenter(nullptr);
     app_.set_event_sink(nullptr);
     app_.set_main_poster(drop_task);
   }
@@ -81,6 +85,7 @@ int run(App& app, Context const& context) {
   gtk::MainWindow window(context.window_icon, app.logger, [&app](gtk::WindowGeometry const& geometry) {
     app.emit("window-resized", to_json(geometry));
   });
+  app.set_window_presenter([&window] { window.show(); });
 
   auto const web_context = gtk::make_web_context(app.dirs.data, context.assets, context.automation);
   auto const content = gtk::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
@@ -88,7 +93,21 @@ int run(App& app, Context const& context) {
   gtk::WebView view(web_context.get(), content.get(), context.automation);
   bridge.attach(view.get());
   app.set_event_sink([&bridge](std::string_view event, json const& payload) { bridge.deliver(event, payload); });
-  gtk_container_add(GTK_CONTAINER(window.get()), GTK_WIDGET(view.get()));
+
+  // Loading the start page is the way back; the rules end the sign-in once the app shows.
+  gtk::BackBar back_bar(window.get(), {.back = [&view] { webkit_web_view_load_uri(view.get(), gtk::AppStartUri); },
+                                       .close = [&window] { window.hide(); },
+                                       .toggle_maximize = [&window] { window.toggle_maximize(); }});
+  gtk::Navigation page_rules(view.get(), navigation::configured_sign_in_pages(), app.logger,
+                             [&back_bar, &view](bool away) {
+                               back_bar.set_shown(away);
+                               view.set_app_background(!away);
+                             });
+  gtk::ResizeFrame frame(window.get(), GTK_WIDGET(view.get()));
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(column), back_bar.widget(), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(column), frame.widget(), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window.get()), column);
 
   std::optional<gtk::Automation> automation;
   if (context.automation) {

@@ -4,6 +4,7 @@
 
 #include <gdk/gdkx.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <string>
 
@@ -26,9 +27,7 @@ class XembedTrayIcon final : public TrayIcon {
         left_click_(std::move(left_click)),
         icon_(GObjectPtr<GtkStatusIcon>::adopt(gtk_status_icon_new_from_pixbuf(default_icon_.get()))) {
     std::string const product(config::ProductName);
-    std::string const id(config::TrayIconId);
-    // The name becomes the icon window's class, which is how outside tools find it.
-    gtk_status_icon_set_name(icon_.get(), id.c_str());
+    name_icon_window();
     gtk_status_icon_set_title(icon_.get(), product.c_str());
     gtk_status_icon_set_tooltip_text(icon_.get(), product.c_str());
     // GtkStatusIcon acts on the press; the program acts on the release over the icon, and ignores
@@ -53,6 +52,17 @@ class XembedTrayIcon final : public TrayIcon {
   void show_default() override { gtk_status_icon_set_from_pixbuf(icon_.get(), default_icon_.get()); }
 
  private:
+  // The icon's id becomes its window's class, which is how outside tools find it. Not through
+  // gtk_status_icon_set_name: that unrealizes and shows again the icon window already embedded in
+  // the tray, which unbalances GDK's update freezes ("gdk_window_thaw_toplevel_updates" criticals).
+  void name_icon_window() {
+    guint32 const xid = gtk_status_icon_get_x11_window_id(icon_.get());
+    if (xid == 0) return;
+    std::string id(config::TrayIconId);
+    XClassHint hint{id.data(), id.data()};
+    XSetClassHint(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()), xid, &hint);
+  }
+
   static gboolean on_button_press(GtkStatusIcon*, GdkEventButton*, gpointer) { return TRUE; }
 
   static gboolean on_button_release(GtkStatusIcon*, GdkEventButton* event, gpointer self) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "shell/gtk/appearance.h"
+
 namespace quorble::shell::gtk {
 
 namespace {
@@ -33,6 +35,8 @@ WebView::WebView(WebKitWebContext* context, WebKitUserContentManager* content, b
   view_ = GObjectPtr<GtkWidget>::ref_sink(GTK_WIDGET(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings",
                    settings.get(), "is-controlled-by-automation", controlled_by_automation ? TRUE : FALSE, nullptr)));
+  // What shows before the page has drawn: the app's background, not a blank grey.
+  set_app_background(true);
   g_signal_connect(view_.get(), "button-press-event", G_CALLBACK(on_press), this);
   g_signal_connect(view_.get(), "button-release-event", G_CALLBACK(on_release), this);
   if (g_getenv("QUORBLE_LOAD_PROBE") != nullptr) {
@@ -42,15 +46,24 @@ WebView::WebView(WebKitWebContext* context, WebKitUserContentManager* content, b
 
 WebView::~WebView() { g_signal_handlers_disconnect_by_data(view_.get(), this); }
 
+void WebView::set_app_background(bool app) {
+  GdkRGBA const white{1.0, 1.0, 1.0, 1.0};
+  GdkRGBA const background = app ? app_background(desktop_prefers_dark()) : white;
+  webkit_web_view_set_background_color(get(), &background);
+}
+
 void WebView::close() { gtk_widget_destroy(view_.get()); }
 
 std::optional<ButtonPress> WebView::take_press() { return std::exchange(press_, std::nullopt); }
 
 gboolean WebView::on_press(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto& press = static_cast<WebView*>(self)->press_;
   if (event->type == GDK_BUTTON_PRESS) {
-    static_cast<WebView*>(self)->press_ =
-        ButtonPress{static_cast<int>(event->button), static_cast<int>(std::lround(event->x_root)),
-                    static_cast<int>(std::lround(event->y_root)), event->time};
+    press = ButtonPress{static_cast<int>(event->button), static_cast<int>(std::lround(event->x_root)),
+                        static_cast<int>(std::lround(event->y_root)), event->time};
+  } else if (event->type == GDK_2BUTTON_PRESS && press && press->button == static_cast<int>(event->button)) {
+    // GDK follows the second press with this one, before the page's answer to that press arrives.
+    press->double_click = true;
   }
   return FALSE;  // the page still gets its mousedown
 }

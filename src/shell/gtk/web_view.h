@@ -14,6 +14,7 @@ struct ButtonPress {
   int root_x = 0;
   int root_y = 0;
   guint32 time = 0;
+  bool double_click = false;  // the second press of a double click
 };
 
 class WebView {
@@ -24,6 +25,10 @@ class WebView {
   WebView& operator=(WebView const&) = delete;
 
   [[nodiscard]] WebKitWebView* get() const { return WEBKIT_WEB_VIEW(view_.get()); }
+
+  // What shows where a page draws no background of its own: the app's colour
+  // for the app (also before it has drawn), white as in any browser for others.
+  void set_app_background(bool app);
 
   // Closes the page for good: its web process ends, the widget goes.
   void close();

@@ -40,12 +40,29 @@ MainWindow::~MainWindow() {
 
 void MainWindow::show() {
   GtkWindow* window = get();
+  if (hidden_at_ && gtk_widget_get_visible(GTK_WIDGET(window)) == FALSE) {
+    gtk_window_move(window, hidden_at_->x, hidden_at_->y);
+    gtk_window_resize(window, hidden_at_->width, hidden_at_->height);
+  }
+  hidden_at_.reset();
   gtk_widget_show(GTK_WIDGET(window));
   gtk_window_deiconify(window);
   gtk_window_present(window);
 }
 
-void MainWindow::hide() { gtk_widget_hide(GTK_WIDGET(get())); }
+void MainWindow::hide() {
+  GtkWindow* window = get();
+  if (gtk_widget_get_visible(GTK_WIDGET(window)) == FALSE) return;
+  hidden_at_.reset();
+  // A maximised window comes back maximised on its own.
+  if (!maximized()) {
+    GdkRectangle at{};
+    gtk_window_get_position(window, &at.x, &at.y);
+    gtk_window_get_size(window, &at.width, &at.height);
+    hidden_at_ = at;
+  }
+  gtk_widget_hide(GTK_WIDGET(window));
+}
 
 void MainWindow::toggle_maximize() {
   if (maximized()) {

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "lib/app.h"
@@ -55,6 +56,9 @@ class MainWindow {
   GObjectPtr<GtkWidget> window_;
   GeometryChanged on_geometry_;
   WindowGeometry reported_;
+  // Where the window was when it was hidden: window managers place a window
+  // that is mapped again anew, as if it were new.
+  std::optional<GdkRectangle> hidden_at_;
 };
 
 }  // namespace quorble::shell::gtk

@@ -201,6 +201,25 @@ export class XTools {
     return { x: Number(x), y: Number(y) };
   }
 
+  /** Position and size of a window on the screen. */
+  async windowGeometry(windowId) {
+    const out = await this.#run('xdotool', ['getwindowgeometry', String(windowId)]);
+    const [, x, y] = /Position: (-?\d+),(-?\d+)/.exec(out);
+    const [, width, height] = /Geometry: (\d+)x(\d+)/.exec(out);
+    return { x: Number(x), y: Number(y), width: Number(width), height: Number(height) };
+  }
+
+  /** Moves and sizes a window through the window manager. */
+  async setGeometry(windowId, { x, y, width, height }) {
+    await this.#run('wmctrl', ['-i', '-r', `0x${windowId.toString(16)}`, '-e', `0,${x},${y},${width},${height}`]);
+  }
+
+  /** The window that has the input focus, as the window manager says. */
+  async activeWindow() {
+    const out = await this.xprop(['-root', '_NET_ACTIVE_WINDOW']);
+    return Number.parseInt(/# (0x[0-9a-f]+)/.exec(out)?.[1] ?? '0', 16);
+  }
+
   /** Real pointer input through the XTEST extension: ["mousemove", x, y], ["mousedown", button] … */
   async pointer(args) {
     await this.#run('xdotool', args);

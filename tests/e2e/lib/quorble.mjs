@@ -191,7 +191,7 @@ export async function launchQuorble(display, cleanup, { dirs: reused, env: extra
   const quorble = attach
     ? await launchAttached(binary, env, cleanup)
     : await launchUnderDriver(binary, env, cleanup);
-  Object.assign(quorble, { dirs, display, binary, logFile: join(dirs.data, IDENTIFIER, 'logs', 'Quorble.log') });
+  Object.assign(quorble, { dirs, env, display, binary, logFile: join(dirs.data, IDENTIFIER, 'logs', 'Quorble.log') });
   await quorble.clientReady();
   return quorble;
 }

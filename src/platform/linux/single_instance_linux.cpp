@@ -1,0 +1,164 @@
+#include "platform/single_instance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "platform/unique_fd.h"
+
+namespace quorble::platform {
+
+namespace {
+
+constexpr char const* LockName = "instance.lock";
+constexpr char const* SocketName = "instance.sock";
+constexpr std::string_view Request = "show\n";
+constexpr std::string_view Answer = "ok\n";
+// The first start listens a moment after it claims the directory.
+constexpr auto ListenWait = std::chrono::seconds(5);
+constexpr auto RetryPause = std::chrono::milliseconds(20);
+
+std::string system_text(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// Socket addresses hold at most 107 bytes of path; a deeper data directory is
+// reached through the process's handle of it.
+sockaddr_un socket_address(std::filesystem::path const& dir, int dir_fd) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string path = (dir / SocketName).string();
+  if (path.size() >= sizeof address.sun_path) {
+    path = "/proc/self/fd/" + std::to_string(dir_fd) + "/" + SocketName;
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return address;
+}
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t const n = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::string read_line(int fd) {
+  std::string line;
+  std::array<char, 16> buffer{};
+  while (line.find('\n') == std::string::npos && line.size() < 64) {
+    ssize_t const n = ::recv(fd, buffer.data(), buffer.size(), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    line.append(buffer.data(), static_cast<std::size_t>(n));
+  }
+  return line;
+}
+
+}  // namespace
+
+struct InstanceClaim::State {
+  std::filesystem::path dir;
+  UniqueFd dir_fd;
+  UniqueFd lock;  // held (flock) while this process is the first
+  bool first = false;
+  UniqueFd listener;
+  std::thread answering;
+
+  // The program ends without this (the claim lasts as long as the process);
+  // a claim dropped earlier stops answering before its socket is closed, or
+  // the thread would go on accepting on whatever socket gets that number next.
+  ~State() {
+    if (!answering.joinable()) return;
+    ::shutdown(listener.get(), SHUT_RDWR);  // wakes the blocked accept
+    answering.join();
+  }
+};
+
+InstanceClaim::InstanceClaim(std::unique_ptr<State> state) : state_(std::move(state)) {}
+InstanceClaim::InstanceClaim(InstanceClaim&&) noexcept = default;
+InstanceClaim& InstanceClaim::operator=(InstanceClaim&&) noexcept = default;
+InstanceClaim::~InstanceClaim() = default;
+
+Result<InstanceClaim> InstanceClaim::claim(std::filesystem::path const& dir) {
+  std::error_code made;
+  std::filesystem::create_directories(dir, made);
+  if (made) return fail("cannot create " + dir.string() + ": " + made.message());
+  auto state = std::make_unique<State>();
+  state->dir = dir;
+  state->dir_fd = UniqueFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!state->dir_fd) return fail("cannot open " + dir.string() + ": " + system_text(errno));
+  state->lock = UniqueFd(::openat(state->dir_fd.get(), LockName, O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (!state->lock) return fail("cannot open " + (dir / LockName).string() + ": " + system_text(errno));
+  // The lock goes with the process, however it ends: a crash leaves no stale claim.
+  if (::flock(state->lock.get(), LOCK_EX | LOCK_NB) == 0) {
+    state->first = true;
+  } else if (errno != EWOULDBLOCK) {
+    return fail("cannot lock " + (dir / LockName).string() + ": " + system_text(errno));
+  }
+  return InstanceClaim(std::move(state));
+}
+
+bool InstanceClaim::first() const { return state_->first; }
+
+Result<Unit> InstanceClaim::listen(std::function<void()> on_later_start) {
+  if (!state_->first) return fail("another process holds " + state_->dir.string());
+  sockaddr_un const address = socket_address(state_->dir, state_->dir_fd.get());
+  // A socket file left by a process that ended is this claim's to replace.
+  ::unlinkat(state_->dir_fd.get(), SocketName, 0);
+  UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!listener) return fail("instance socket: " + system_text(errno));
+  if (::bind(listener.get(), reinterpret_cast<sockaddr const*>(&address), sizeof address) != 0 ||
+      ::listen(listener.get(), 4) != 0) {
+    return fail("instance socket " + (state_->dir / SocketName).string() + ": " + system_text(errno));
+  }
+  int const fd = listener.get();
+  state_->listener = std::move(listener);
+  state_->answering = std::thread([fd, on_later_start = std::move(on_later_start)] {
+    for (;;) {
+      int const raw = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (raw < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        return;
+      }
+      UniqueFd const peer(raw);
+      if (read_line(peer.get()) != Request) continue;
+      on_later_start();
+      write_all(peer.get(), Answer);
+    }
+  });
+  return Unit{};
+}
+
+Result<Unit> InstanceClaim::ask_first() {
+  if (state_->first) return fail("this process holds " + state_->dir.string());
+  sockaddr_un const address = socket_address(state_->dir, state_->dir_fd.get());
+  auto const deadline = std::chrono::steady_clock::now() + ListenWait;
+  for (;;) {
+    UniqueFd peer(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!peer) return fail("instance socket: " + system_text(errno));
+    if (::connect(peer.get(), reinterpret_cast<sockaddr const*>(&address), sizeof address) == 0) {
+      if (!write_all(peer.get(), Request)) return fail("the running program closed the connection");
+      if (read_line(peer.get()) != Answer) return fail("the running program did not answer");
+      return Unit{};
+    }
+    int const error = errno;
+    bool const not_yet = error == ENOENT || error == ECONNREFUSED;
+    if (!not_yet || std::chrono::steady_clock::now() >= deadline) {
+      return fail("cannot reach the running program: " + system_text(error));
+    }
+    std::this_thread::sleep_for(RetryPause);
+  }
+}
+
+}  // namespace quorble::platform

@@ -1,0 +1,43 @@
+#pragma once
+// One program per data directory. The first start claims the directory and
+// listens for later starts; a later start finds the claim, asks the first to
+// bring its window forward, and ends. Two programs on one data directory
+// would share the models, the part files and the page's storage.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "lib/result.h"
+
+namespace quorble::platform {
+
+class InstanceClaim {
+ public:
+  // Claims `dir` (created when missing) for this process, or finds the
+  // process that holds it; the claim ends with this object or the process.
+  static Result<InstanceClaim> claim(std::filesystem::path const& dir);
+
+  InstanceClaim(InstanceClaim&&) noexcept;
+  InstanceClaim& operator=(InstanceClaim&&) noexcept;
+  ~InstanceClaim();
+
+  // True when this process holds the directory.
+  [[nodiscard]] bool first() const;
+
+  // First start only: runs `on_later_start` on a thread of its own each time
+  // a later start asks; the later start learns that it was heard.
+  Result<Unit> listen(std::function<void()> on_later_start);
+
+  // Later start only: asks the first to come forward, waiting a little for a
+  // first start that has claimed the directory but not begun to listen yet.
+  Result<Unit> ask_first();
+
+  struct State;
+
+ private:
+  explicit InstanceClaim(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace quorble::platform
