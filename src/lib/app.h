@@ -59,6 +59,10 @@ class App {
                       [this](std::function<void()> task) { post_to_main(std::move(task)); }};
   // Starts the program anew (after an update, the new executable); set at start-up.
   std::function<Result<Unit>()> relaunch;
+  // Set at start-up: on while this program starts its successor and ends, so
+  // the successor waits for the data directory instead of handing its start
+  // to this one; off again when the successor could not be started.
+  std::function<void(bool on)> hand_over_data;
 
  private:
   std::mutex hooks_mutex_;

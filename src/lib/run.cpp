@@ -79,7 +79,8 @@ void run() {
                    std::string(config::ProductName).c_str(), asked.error().message.c_str());
       std::exit(EXIT_FAILURE);
     }
-    std::exit(EXIT_SUCCESS);  // the running program brings its window forward
+    if (asked.value()) std::exit(EXIT_SUCCESS);  // the running program brings its window forward
+    // Otherwise the running program was ending to make way for this one.
   }
 
   log::install(make_logger(dirs));
@@ -92,6 +93,7 @@ void run() {
   if (auto listening = claim.value().listen([app] { app->present_window(); }); !listening) {
     logger.warn(log::TargetLib, "a later start cannot reach this one: " + listening.error().message);
   }
+  app->hand_over_data = [&claim](bool on) { claim.value().hand_over(on); };
   // Created before anything can replace the executable, so it captures the
   // path that an update replaces and a relaunch starts.
   auto* updater = new update::Updater(update::program_settings());

@@ -31,7 +31,14 @@ class InstanceClaim {
 
   // Later start only: asks the first to come forward, waiting a little for a
   // first start that has claimed the directory but not begun to listen yet.
-  Result<Unit> ask_first();
+  // Answers true when the first came forward; false when the first was
+  // handing the directory over and this process now holds it.
+  Result<bool> ask_first();
+
+  // First start only: while on, later starts are told to wait for the
+  // directory instead of being shown the window, because this process is
+  // about to end and has started its successor (a restart, an update).
+  void hand_over(bool on);
 
   struct State;
 

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <string>
 
 #include "support/test_files.h"
@@ -35,9 +37,26 @@ TEST_F(SingleInstance, ALaterStartReachesTheFirstAndNeverHoldsTheDirectory) {
     ASSERT_FALSE(later.value().first());
     auto answer = later.value().ask_first();
     ASSERT_TRUE(answer.ok()) << answer.error().message;
+    EXPECT_TRUE(answer.value());
     // The answer comes after the first start has acted on the request.
     EXPECT_EQ(asked.load(), start);
   }
+}
+
+TEST_F(SingleInstance, AStartDuringAHandOverWaitsAndThenHoldsTheDirectory) {
+  std::atomic<int> asked{0};
+  std::optional<Result<InstanceClaim>> first(claimed(root_ / "data"));
+  ASSERT_TRUE(first->value().listen([&asked] { ++asked; }).ok());
+  first->value().hand_over(true);
+
+  auto later = claimed(root_ / "data");
+  auto answer = std::async(std::launch::async, [&later] { return later.value().ask_first(); });
+  first.reset();  // the restarting program ends
+  auto const taken = answer.get();
+  ASSERT_TRUE(taken.ok()) << taken.error().message;
+  EXPECT_FALSE(taken.value());
+  EXPECT_TRUE(later.value().first());
+  EXPECT_EQ(asked.load(), 0);
 }
 
 TEST_F(SingleInstance, AnotherDataDirectoryIsAnotherInstance) {

@@ -52,6 +52,28 @@ describe('the client page', { timeout: 120_000 }, () => {
     assert.deepEqual(answers, ['loaded', 'refused']);
   });
 
+  it('keeps out scripts from elsewhere and connections beyond the service and loopback', async () => {
+    const seen = await quorble.executeAsync(`
+      const done = arguments[0];
+      const violations = [];
+      document.addEventListener('securitypolicyviolation', (e) => violations.push(e.effectiveDirective));
+      const policy = fetch('/').then((r) => r.headers.get('content-security-policy'));
+      const script = new Promise((resolve) => {
+        const element = document.createElement('script');
+        element.onload = () => resolve('ran');
+        element.onerror = () => resolve('refused');
+        element.src = 'https://scripts.invalid/x.js';
+        document.head.appendChild(element);
+      });
+      const far = fetch('https://elsewhere.invalid/').then(() => 'connected', () => 'refused');
+      Promise.all([policy, script, far]).then(([policy, script, far]) => done({ policy, script, far, violations }));`);
+    assert.match(seen.policy, /script-src 'self'/);
+    assert.equal(seen.script, 'refused');
+    assert.equal(seen.far, 'refused');
+    // Refused by the policy itself, before any name was looked up.
+    assert.deepEqual(seen.violations.sort(), ['connect-src', 'script-src-elem']);
+  });
+
   it("answers the bridge's app helpers", async () => {
     const app = await quorble.executeAsync(`
       const done = arguments[0];

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -24,8 +25,10 @@ constexpr char const* LockName = "instance.lock";
 constexpr char const* SocketName = "instance.sock";
 constexpr std::string_view Request = "show\n";
 constexpr std::string_view Answer = "ok\n";
-// The first start listens a moment after it claims the directory.
-constexpr auto ListenWait = std::chrono::seconds(5);
+constexpr std::string_view HandingOver = "wait\n";
+// The first start listens a moment after it claims the directory; one that
+// hands it over ends within a few seconds (it lets the page's storage settle).
+constexpr auto ListenWait = std::chrono::seconds(10);
 constexpr auto RetryPause = std::chrono::milliseconds(20);
 
 std::string system_text(int error) { return std::error_code(error, std::generic_category()).message(); }
@@ -74,6 +77,7 @@ struct InstanceClaim::State {
   bool first = false;
   UniqueFd listener;
   std::thread answering;
+  std::atomic<bool> handing_over{false};
 
   // The program ends without this (the claim lasts as long as the process);
   // a claim dropped earlier stops answering before its socket is closed, or
@@ -124,7 +128,7 @@ Result<Unit> InstanceClaim::listen(std::function<void()> on_later_start) {
   }
   int const fd = listener.get();
   state_->listener = std::move(listener);
-  state_->answering = std::thread([fd, on_later_start = std::move(on_later_start)] {
+  state_->answering = std::thread([fd, state = state_.get(), on_later_start = std::move(on_later_start)] {
     for (;;) {
       int const raw = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
       if (raw < 0) {
@@ -133,6 +137,10 @@ Result<Unit> InstanceClaim::listen(std::function<void()> on_later_start) {
       }
       UniqueFd const peer(raw);
       if (read_line(peer.get()) != Request) continue;
+      if (state->handing_over) {
+        write_all(peer.get(), HandingOver);
+        continue;
+      }
       on_later_start();
       write_all(peer.get(), Answer);
     }
@@ -140,22 +148,33 @@ Result<Unit> InstanceClaim::listen(std::function<void()> on_later_start) {
   return Unit{};
 }
 
-Result<Unit> InstanceClaim::ask_first() {
+void InstanceClaim::hand_over(bool on) { state_->handing_over = on; }
+
+Result<bool> InstanceClaim::ask_first() {
   if (state_->first) return fail("this process holds " + state_->dir.string());
   sockaddr_un const address = socket_address(state_->dir, state_->dir_fd.get());
   auto const deadline = std::chrono::steady_clock::now() + ListenWait;
   for (;;) {
+    // The first may have ended meanwhile, or be ending to hand over.
+    if (::flock(state_->lock.get(), LOCK_EX | LOCK_NB) == 0) {
+      state_->first = true;
+      return false;
+    }
     UniqueFd peer(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!peer) return fail("instance socket: " + system_text(errno));
+    int error = 0;
     if (::connect(peer.get(), reinterpret_cast<sockaddr const*>(&address), sizeof address) == 0) {
       if (!write_all(peer.get(), Request)) return fail("the running program closed the connection");
-      if (read_line(peer.get()) != Answer) return fail("the running program did not answer");
-      return Unit{};
+      std::string const answer = read_line(peer.get());
+      if (answer == Answer) return true;
+      if (answer != HandingOver) return fail("the running program did not answer");
+    } else {
+      error = errno;
+      if (error != ENOENT && error != ECONNREFUSED) return fail("cannot reach the running program: " + system_text(error));
     }
-    int const error = errno;
-    bool const not_yet = error == ENOENT || error == ECONNREFUSED;
-    if (!not_yet || std::chrono::steady_clock::now() >= deadline) {
-      return fail("cannot reach the running program: " + system_text(error));
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return fail(error != 0 ? "cannot reach the running program: " + system_text(error)
+                             : std::string("the running program did not end"));
     }
     std::this_thread::sleep_for(RetryPause);
   }

@@ -35,8 +35,16 @@ Result<json> exit_with(MainLoop& loop, json const& args) {
 // update that link names the old, deleted file, so the updater's own relaunch
 // (which knows the path it installed to) goes first when there is one.
 Result<json> restart(App& app, MainLoop& loop) {
+  // The successor must not find this program still answering for the data directory.
+  auto const hand_over = [&app](bool on) {
+    if (app.hand_over_data) app.hand_over_data(on);
+  };
+  hand_over(true);
   if (app.relaunch) {
-    if (auto started = app.relaunch(); !started) return fail("process.restart: " + started.error().message);
+    if (auto started = app.relaunch(); !started) {
+      hand_over(false);
+      return fail("process.restart: " + started.error().message);
+    }
     loop.request_exit(0);
     return json(nullptr);
   }
@@ -48,7 +56,10 @@ Result<json> restart(App& app, MainLoop& loop) {
   bool const spawned = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_FILE_AND_ARGV_ZERO, nullptr, nullptr,
                                      nullptr, &raw) != FALSE;
   GErrorPtr const error(raw);
-  if (!spawned) return fail(std::string("process.restart: ") + error->message);
+  if (!spawned) {
+    hand_over(false);
+    return fail(std::string("process.restart: ") + error->message);
+  }
   loop.request_exit(0);
   return json(nullptr);
 }
