@@ -1,6 +1,7 @@
 #include "shell/gtk/web_view.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <utility>
 
@@ -56,20 +57,32 @@ void WebView::close() { gtk_widget_destroy(view_.get()); }
 
 std::optional<ButtonPress> WebView::take_press() { return std::exchange(press_, std::nullopt); }
 
-gboolean WebView::on_press(GtkWidget*, GdkEventButton* event, gpointer self) {
-  auto& press = static_cast<WebView*>(self)->press_;
-  if (event->type == GDK_BUTTON_PRESS) {
-    press = ButtonPress{static_cast<int>(event->button), static_cast<int>(std::lround(event->x_root)),
-                        static_cast<int>(std::lround(event->y_root)), event->time};
-  } else if (event->type == GDK_2BUTTON_PRESS && press && press->button == static_cast<int>(event->button)) {
-    // GDK follows the second press with this one, before the page's answer to that press arrives.
-    press->double_click = true;
-  }
+// A double click by the desktop's own time and distance. Counted here rather than from GDK's
+// double-click events, which turn a quick second double click into a triple and then lose a pair.
+bool WebView::completes_double_click(GtkWidget* widget, ButtonPress const& press) const {
+  if (!last_press_ || last_press_->double_click || last_press_->button != press.button) return false;
+  int time_ms = 0;
+  int distance_px = 0;
+  g_object_get(gtk_widget_get_settings(widget), "gtk-double-click-time", &time_ms, "gtk-double-click-distance",
+               &distance_px, nullptr);
+  return press.time - last_press_->time <= static_cast<guint32>(time_ms) &&
+         std::abs(press.root_x - last_press_->root_x) <= distance_px &&
+         std::abs(press.root_y - last_press_->root_y) <= distance_px;
+}
+
+gboolean WebView::on_press(GtkWidget* widget, GdkEventButton* event, gpointer self) {
+  auto& view = *static_cast<WebView*>(self);
+  if (event->type != GDK_BUTTON_PRESS) return FALSE;
+  ButtonPress press{static_cast<int>(event->button), static_cast<int>(std::lround(event->x_root)),
+                    static_cast<int>(std::lround(event->y_root)), event->time};
+  press.double_click = view.completes_double_click(widget, press);
+  view.press_ = press;
+  view.last_press_ = press;
   return FALSE;  // the page still gets its mousedown
 }
 
 gboolean WebView::on_release(GtkWidget*, GdkEventButton*, gpointer self) {
-  static_cast<WebView*>(self)->press_.reset();
+  if (auto& press = static_cast<WebView*>(self)->press_) press->held = false;
   return FALSE;
 }
 

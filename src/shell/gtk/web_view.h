@@ -15,6 +15,7 @@ struct ButtonPress {
   int root_y = 0;
   guint32 time = 0;
   bool double_click = false;  // the second press of a double click
+  bool held = true;           // no release seen yet
 };
 
 class WebView {
@@ -33,16 +34,19 @@ class WebView {
   // Closes the page for good: its web process ends, the widget goes.
   void close();
 
-  // The press still held down, if any; taking it means a drag consumed it
-  // (the window manager gets the release, so the view never sees it).
+  // The last press, once: a drag or a double click consumes it (the window
+  // manager gets the release of a drag, so the view never sees it). A quick
+  // click may be released before the page asks for it.
   std::optional<ButtonPress> take_press();
 
  private:
   static gboolean on_press(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static gboolean on_release(GtkWidget* widget, GdkEventButton* event, gpointer self);
+  [[nodiscard]] bool completes_double_click(GtkWidget* widget, ButtonPress const& press) const;
 
   GObjectPtr<GtkWidget> view_;
   std::optional<ButtonPress> press_;
+  std::optional<ButtonPress> last_press_;  // taken or not
 };
 
 }  // namespace quorble::shell::gtk

@@ -28,12 +28,13 @@ json outer_size(MainWindow const& window) {
 
 Result<json> start_dragging(MainWindow& window, WebView& view) {
   auto const press = view.take_press();
-  if (!press) return fail("window.start_dragging: no mouse button is held down");
-  // A double click on a title bar maximises or restores, as on any desktop window.
-  if (press->double_click) {
+  // A double click on a title bar maximises or restores, as on any desktop window; a quick one is
+  // over before the page's call arrives.
+  if (press && press->double_click) {
     window.toggle_maximize();
     return json(nullptr);
   }
+  if (!press || !press->held) return fail("window.start_dragging: no mouse button is held down");
   gtk_window_begin_move_drag(window.get(), press->button, press->root_x, press->root_y, press->time);
   return json(nullptr);
 }
