@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { changeAppLanguage, i18n, resolveAppLocale } from './i18n';
-import { getStoredLocale, loadStoredLocale, LOCALE_KEY, persistLocale } from './locale';
+import { getStoredLocale, loadStoredLocale, LOCALE_KEY, persistLocale, startLocale } from './locale';
 
 beforeEach(() => localStorage.clear());
 afterEach(async () => {
@@ -52,10 +52,26 @@ describe('stored language', () => {
     expect(i18n.language).toBe('hi');
   });
 
+  it.each([
+    ['a stored choice beats the system', 'ru', ['fr-FR'], 'ru'],
+    ['nothing stored: the system language, region dropped', null, ['pt-BR', 'en-US'], 'pt'],
+    ['nothing stored: the first system language that ships', null, ['de-DE', 'es-MX'], 'es'],
+    ['nothing stored, no system language ships: none', null, ['de-DE', 'ja'], null],
+    ['nothing stored, no system languages: none', null, [], null],
+  ] as const)('start language: %s', (_label, stored, system, expected) => {
+    expect(startLocale(stored, system)).toBe(expected);
+  });
+
+  it('at first start the system language is applied but not stored', async () => {
+    expect(await loadStoredLocale(['fr-CA'])).toBe('fr');
+    expect(i18n.language).toBe('fr');
+    expect(localStorage.getItem(LOCALE_KEY)).toBeNull();
+  });
+
   it('a stored value outside the supported set counts as none', async () => {
     localStorage.setItem(LOCALE_KEY, 'pt-BR');
     expect(getStoredLocale()).toBeNull();
-    expect(await loadStoredLocale()).toBeNull();
+    expect(await loadStoredLocale([])).toBeNull();
     expect(i18n.language).toBe('en');
   });
 });

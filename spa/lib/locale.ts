@@ -1,4 +1,4 @@
-import { changeAppLanguage, isAppLocale, type AppLocale } from './i18n';
+import { changeAppLanguage, isAppLocale, resolveAppLocale, type AppLocale } from './i18n';
 import { readItem, writeItem } from './storage';
 
 export { isAppLocale };
@@ -15,12 +15,30 @@ export function setStoredLocale(locale: AppLocale): void {
   writeItem(LOCALE_KEY, locale);
 }
 
-/** Applies the stored language, if one is stored; English stays otherwise. */
-export async function loadStoredLocale(): Promise<AppLocale | null> {
-  const stored = getStoredLocale();
-  if (!stored) return null;
+/**
+ * The language to start in: the one the user chose, else the first of the system's languages that
+ * ships, else none (English). The system's language is not stored, so a later change of it is followed.
+ */
+export function startLocale(stored: AppLocale | null, systemTags: readonly string[]): AppLocale | null {
+  if (stored) return stored;
+  for (const tag of systemTags) {
+    const locale = resolveAppLocale(tag);
+    if (locale) return locale;
+  }
+  return null;
+}
+
+function systemLanguages(): readonly string[] {
+  if (typeof navigator === 'undefined') return [];
+  return navigator.languages?.length ? navigator.languages : [navigator.language ?? ''];
+}
+
+/** Applies the start language: the stored choice or the system's; English stays otherwise. */
+export async function loadStoredLocale(systemTags: readonly string[] = systemLanguages()): Promise<AppLocale | null> {
+  const locale = startLocale(getStoredLocale(), systemTags);
+  if (!locale) return null;
   try {
-    return await changeAppLanguage(stored);
+    return await changeAppLanguage(locale);
   } catch {
     // A language chunk that fails to load leaves the interface in English rather than blocking start-up.
     return null;

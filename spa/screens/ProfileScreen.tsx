@@ -2,6 +2,7 @@ import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
 import { useSession } from '../model/session';
 import { SignOutButton } from './auth/SignOutButton';
+import { ProfilePreferences } from './ProfilePreferences';
 import { LocalModelsProfileRow } from './local-models/LocalModelsProfileRow';
 import { CheckForUpdatesRow } from './desktop/CheckForUpdatesRow';
 
@@ -19,6 +20,7 @@ export function ProfileScreen() {
           {name !== user.email && <span className="profile__email"> {user.email}</span>}
         </p>
       )}
+      <ProfilePreferences />
       <nav className="profile__menu">
         <Link to="/profile/change-password">{t('auth.change_password.title')}</Link>
         <Link to="/profile/two-factor">{t('auth.two_factor.title')}</Link>

@@ -19,6 +19,13 @@ const shell: AreaTable<'shell'> = {
   navigation: "নেভিগেশন",
   notices: "বিজ্ঞপ্তি",
   dismiss: "বন্ধ করুন",
+  preferences: {
+    language: "ভাষা",
+    theme: "থিম",
+    theme_auto: "সিস্টেম",
+    theme_light: "হালকা",
+    theme_dark: "গাঢ়",
+  },
 };
 
 export default shell;

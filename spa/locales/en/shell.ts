@@ -18,4 +18,11 @@ export default {
   navigation: 'Navigation',
   notices: 'Notifications',
   dismiss: 'Dismiss',
+  preferences: {
+    language: 'Language',
+    theme: 'Theme',
+    theme_auto: 'System',
+    theme_light: 'Light',
+    theme_dark: 'Dark',
+  },
 };

@@ -19,6 +19,13 @@ const shell: AreaTable<'shell'> = {
   navigation: "Navegación",
   notices: "Notificaciones",
   dismiss: "Cerrar",
+  preferences: {
+    language: "Idioma",
+    theme: "Tema",
+    theme_auto: "Sistema",
+    theme_light: "Claro",
+    theme_dark: "Oscuro",
+  },
 };
 
 export default shell;

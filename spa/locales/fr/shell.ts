@@ -19,6 +19,13 @@ const shell: AreaTable<'shell'> = {
   navigation: "Navigation",
   notices: "Notifications",
   dismiss: "Fermer",
+  preferences: {
+    language: "Langue",
+    theme: "Thème",
+    theme_auto: "Système",
+    theme_light: "Clair",
+    theme_dark: "Sombre",
+  },
 };
 
 export default shell;

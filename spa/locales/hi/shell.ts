@@ -19,6 +19,13 @@ const shell: AreaTable<'shell'> = {
   navigation: "नेविगेशन",
   notices: "सूचनाएँ",
   dismiss: "बंद करें",
+  preferences: {
+    language: "भाषा",
+    theme: "थीम",
+    theme_auto: "सिस्टम",
+    theme_light: "हल्की",
+    theme_dark: "गहरी",
+  },
 };
 
 export default shell;

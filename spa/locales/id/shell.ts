@@ -19,6 +19,13 @@ const shell: AreaTable<'shell'> = {
   navigation: "Navigasi",
   notices: "Notifikasi",
   dismiss: "Tutup",
+  preferences: {
+    language: "Bahasa",
+    theme: "Tema",
+    theme_auto: "Sistem",
+    theme_light: "Terang",
+    theme_dark: "Gelap",
+  },
 };
 
 export default shell;

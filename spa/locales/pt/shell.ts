@@ -19,6 +19,13 @@ const shell: AreaTable<'shell'> = {
   navigation: "Navegação",
   notices: "Notificações",
   dismiss: "Fechar",
+  preferences: {
+    language: "Idioma",
+    theme: "Tema",
+    theme_auto: "Sistema",
+    theme_light: "Claro",
+    theme_dark: "Escuro",
+  },
 };
 
 export default shell;

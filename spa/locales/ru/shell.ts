@@ -19,6 +19,13 @@ const shell: AreaTable<'shell'> = {
   navigation: "Навигация",
   notices: "Уведомления",
   dismiss: "Закрыть",
+  preferences: {
+    language: "Язык",
+    theme: "Тема",
+    theme_auto: "Как в системе",
+    theme_light: "Светлая",
+    theme_dark: "Тёмная",
+  },
 };
 
 export default shell;

@@ -19,6 +19,13 @@ const shell: AreaTable<'shell'> = {
   navigation: "导航",
   notices: "通知",
   dismiss: "关闭",
+  preferences: {
+    language: "语言",
+    theme: "主题",
+    theme_auto: "跟随系统",
+    theme_light: "浅色",
+    theme_dark: "深色",
+  },
 };
 
 export default shell;
