@@ -15,11 +15,11 @@ import { FOREGROUND_RESYNC } from '../lib/signed-in-services';
 import { toast } from '../lib/toast';
 import { onUserDataCleared } from '../lib/user-data';
 import { streamAssistantMessages } from './answer-stream';
-import { ChatModel } from './chat';
+import { ChatModel, useChat, type ChatModelApi } from './chat';
 import { isPendingAnswer } from './chat-blocks';
 import { createFileModel } from './file-model';
 import { ChatGroupsModel } from './groups';
-import { createLocalJobs } from './local-jobs';
+import { createLocalJobs, useLocalJobs } from './local-jobs';
 import { LocalModelsModel } from './local-models';
 import { NotificationsModel } from './notifications';
 import { QuickChat } from './quick-chat';
@@ -136,6 +136,15 @@ export function runOfferedLocalAnswers(): void {
     LocalJobs.start({ uuid, modelId: typeof modelId === 'string' ? modelId : null, blockKey: hash, question: messageText(block.question), assistant });
   }
   localOffers.setState({ offer: null });
+}
+
+/** Whether a local answer of the open chat is waiting or being written (Stop applies to it). */
+export function useLocalAnswersRunning(model: ChatModelApi = ChatModel): boolean {
+  const inFlight = useLocalJobs(LocalJobs, (s) => s.inFlight);
+  const messages = useChat((s) => s.messages, model);
+  if (inFlight.length === 0) return false;
+  const wanted = new Set(inFlight);
+  return Object.values(messages).some((b) => b.answers.some((a) => wanted.has(String(a.id))));
 }
 
 export function useLocalOffer(): LocalOffer | null {

@@ -6,7 +6,7 @@ import { useEffect, useId, useRef, useState, type ClipboardEvent, type DragEvent
 import { useTranslation } from 'react-i18next';
 import { setReloadSuppressed } from '../../../lib/app-update-guard';
 import { ChatModel, useChat, type ChatModelApi } from '../../../model/chat';
-import { ChatSend, FileModel, runOfferedLocalAnswers, useLocalOffer } from '../../../model/chat-send';
+import { ChatSend, FileModel, runOfferedLocalAnswers, useLocalAnswersRunning, useLocalOffer } from '../../../model/chat-send';
 import { ACCEPT_ATTRIBUTE, useFiles, type FileModelApi } from '../../../model/file-model';
 import { isImageInvolved, type MentionCandidate } from '../../../model/mentions';
 import type { SendEngine } from '../../../model/send';
@@ -50,6 +50,7 @@ export function Composer({ model = ChatModel, send = ChatSend, files = FileModel
   const attached = useFiles(files, (s) => s.files);
   const ownUsername = useSession((s) => s.user?.username ?? null);
   const offer = useLocalOffer();
+  const localRunning = useLocalAnswersRunning(model);
 
   // A new chat starts with an empty field.
   useEffect(() => {
@@ -227,7 +228,7 @@ export function Composer({ model = ChatModel, send = ChatSend, files = FileModel
             <span>{t('send.web_search')}</span>
           </button>
           <span className="composer__spacer" />
-          {streaming || sending ? (
+          {streaming || sending || localRunning ? (
             <IconButton label={t('send.stop')} icon={<StopIcon />} variant="outline" onClick={() => send.stopStream()} testId="composer-stop" />
           ) : (
             <IconButton
