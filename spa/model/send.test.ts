@@ -56,7 +56,7 @@ const timeoutError = () => new AxiosError('timeout of 30000ms exceeded', 'ECONNA
 const httpError = (status: number, message: string) =>
   new AxiosError('Request failed', 'ERR_BAD_REQUEST', undefined, {}, { status, data: { message }, statusText: '', headers: {}, config: {} as never });
 
-async function setup(options: { payload?: Partial<ChatGroupPayload>; postSend?: SendDeps['postSend'] } = {}) {
+async function setup(options: { payload?: Partial<ChatGroupPayload>; postSend?: SendDeps['postSend']; nextFrame?: SendDeps['nextFrame'] } = {}) {
   const service = fakeService();
   const storage = new MemoryStorage();
   const groups = { bumpGroupUpdatedAtIfNewer: vi.fn(), subscribeChatDeleted: vi.fn(), removeGroupById: vi.fn() };
@@ -99,6 +99,8 @@ async function setup(options: { payload?: Partial<ChatGroupPayload>; postSend?: 
     getChatGroupSince,
     streamAnswers: streams.streamAnswers,
     supportsLocalLlm: () => false,
+    // Every event lands at once unless a test holds the frames.
+    nextFrame: options.nextFrame ?? ((run: () => void) => run()),
     texts: () => ({ waitUploads: 'wait uploads', error: 'Error', responseFailed: 'Response failed', streamFailed: 'Response stream failed', interrupted: 'cut off' }),
   } as SendDeps);
   await chat.initChat('c1');
@@ -130,6 +132,25 @@ describe('sending a message and following its answer', () => {
     await s.engine.whenIdle();
     expect(s.answersOf('h1')[0]).toMatchObject({ message: 'Hi back', status: { sys_name: 'success' }, stream_complete_received: true });
     expect(s.state()).toMatchObject({ streamFrozen: false, pendingStreamHash: null });
+  });
+
+  it('pieces land once a frame, and what else changed the block meanwhile stays', async () => {
+    const frames: Array<() => void> = [];
+    const s = await setup({ nextFrame: (run) => frames.push(run) });
+    s.service.answersBy([{ id: 'r-echo', assistant_id: 'echo' }, { id: 'r-slow', assistant_id: 'slow' }]);
+    await s.engine.sendMessage('Hi');
+    const updates = vi.fn();
+    s.chat.store.subscribe(updates);
+    const stream = s.streams.last();
+    for (const piece of ['a', 'b', 'c']) stream.emit({ type: 'stream_chunk', data: { network_response_id: 100, delta: piece } });
+    // Another writer changes the other answer before the frame.
+    s.engine.updateAnswerById('r-slow-h1', (a) => ({ ...a, message: 'local' }));
+    expect(frames).toHaveLength(1);
+    expect(s.answersOf('h1')[0]!.message ?? '').toBe('');
+    updates.mockClear();
+    frames.shift()!();
+    expect(updates).toHaveBeenCalledTimes(1);
+    expect(s.answersOf('h1').map((a) => a.message)).toEqual(['abc', 'local']);
   });
 
   it('two assistants stream into one block at once', async () => {

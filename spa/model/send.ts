@@ -16,7 +16,7 @@ import * as chatsApi from '../api/chats';
 import { idText, messageText, sameId, type AssistantRecord, type MessageRecord } from '../api/chat-records';
 import * as sendApi from '../api/send';
 import type { SendBody, SendResult, UserFileRecord } from '../api/send';
-import { applyAnswerEvent, isBlockComplete, markAwaitingStream, markCutAnswers, markStopped, readAnswerEvent, type AnswerEffect } from './answer-events';
+import { applyAnswerEvent, isBlockComplete, markAwaitingStream, markCutAnswers, markStopped, readAnswerEvent, type AnswerEffect, type AnswerEvent } from './answer-events';
 import { streamAssistantMessages } from './answer-stream';
 import type { ChatModelApi, ChatState } from './chat';
 import { findMessage, isPendingAnswer, isPlaceholderQuestion, isProvisionalBlock, type Block } from './chat-blocks';
@@ -64,7 +64,14 @@ export interface SendDeps {
   texts: () => SendTexts;
   now?: () => number;
   reopenDelays?: readonly number[];
+  /** Runs a function before the next frame is drawn; stream events are shown at most once a frame. */
+  nextFrame?: (run: () => void) => void;
 }
+
+const defaultNextFrame = (run: () => void) => {
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(run);
+  else setTimeout(run, 16);
+};
 
 /** Everything a send needs, kept with a failed or queued message so that it can go again as it was. */
 interface PreparedSend {
@@ -120,6 +127,7 @@ export function createSendEngine(deps: SendDeps) {
   const { chat } = deps;
   const now = deps.now ?? Date.now;
   const reopenDelays = deps.reopenDelays ?? REOPEN_DELAYS_MS;
+  const nextFrame = deps.nextFrame ?? defaultNextFrame;
   const get = () => chat.store.getState();
   const set = (patch: Partial<ChatState>) => chat.store.setState(patch);
   const hooks: SendHooks = {};
@@ -146,7 +154,49 @@ export function createSendEngine(deps: SendDeps) {
   }
 
   function blockComplete(hash: string): boolean {
-    return isBlockComplete(get().messages[hash], chatHasAssistants());
+    return isBlockComplete(viewOf(hash), chatHasAssistants());
+  }
+
+  /**
+   * Stream events not yet on screen. A stream may bring hundreds of pieces a second; the open chat
+   * takes them at most once a frame. The events are kept rather than the block they give, so that
+   * whatever else changed the block meanwhile (a local answer, a merge) is kept when they land.
+   */
+  let queued: { hash: string; base: Block | undefined; view: Block | undefined; events: AnswerEvent[] } | null = null;
+  let frameAsked = false;
+
+  /** The block as it will be once the queued events land. */
+  function viewOf(hash: string): Block | undefined {
+    const stored = get().messages[hash];
+    if (!queued || queued.hash !== hash) return stored;
+    if (queued.base !== stored) {
+      let view = stored;
+      if (view) for (const event of queued.events) view = applyAnswerEvent(view, event).block;
+      queued.base = stored;
+      queued.view = view;
+    }
+    return queued.view;
+  }
+
+  function flushQueued() {
+    if (!queued) return;
+    const { hash } = queued;
+    const view = viewOf(hash);
+    queued = null;
+    if (view && view !== get().messages[hash]) chat.updateBlock(hash, () => view);
+  }
+
+  function queueEvent(hash: string, event: AnswerEvent, next: Block) {
+    if (queued && queued.hash !== hash) flushQueued();
+    if (!queued) queued = { hash, base: get().messages[hash], view: get().messages[hash], events: [] };
+    queued.events.push(event);
+    queued.view = next;
+    if (frameAsked) return;
+    frameAsked = true;
+    nextFrame(() => {
+      frameAsked = false;
+      flushQueued();
+    });
   }
 
   // Leaving a chat ends its sending and streaming; the answers keep their last state.
@@ -158,6 +208,7 @@ export function createSendEngine(deps: SendDeps) {
     sendController = null;
     if (stream) stream.controller.abort();
     stream = null;
+    queued = null;
     cancelGrace();
     draining = false;
     deps.files.clearFilesAndQueue();
@@ -267,9 +318,11 @@ export function createSendEngine(deps: SendDeps) {
     if (stream !== session || !isOpen(session.chatId)) return;
     const event = readAnswerEvent(data);
     if (!event) return;
-    const held = get().messages[session.hash];
+    const held = viewOf(session.hash);
     const { block, effects } = applyAnswerEvent(held ?? { message_hash: session.hash, question: { id: `placeholder-${session.hash}` }, answers: [] }, event);
-    if (held && block !== held) chat.updateBlock(session.hash, () => block);
+    if (held && block !== held) queueEvent(session.hash, event, block);
+    // Effects that read or change the chat see it with every event so far.
+    if (effects.some((e) => e.kind === 'merge' || e.kind === 'local-start')) flushQueued();
     runEffects(session, effects);
     if (typeof event.raw.type !== 'string') return;
     // A finished block closes its stream a moment later, unless it needs the stream again meanwhile.
@@ -321,6 +374,7 @@ export function createSendEngine(deps: SendDeps) {
             session.controller.signal.removeEventListener('abort', forward);
             session.attempt = null;
             cancelGrace();
+            flushQueued();
           }
           if (!live()) return;
           if (blockComplete(hash)) break;
@@ -551,6 +605,7 @@ export function createSendEngine(deps: SendDeps) {
       const localIds = Object.values(get().messages).flatMap((b) => b.answers.map((a) => idText(a.id)).filter((id): id is string => id !== null));
       deps.localJobs.stop(localIds);
       const session = stream;
+      flushQueued();
       if (session) {
         session.stopped = true;
         session.controller.abort();
