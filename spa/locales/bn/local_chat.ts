@@ -15,6 +15,8 @@ const local_chat: AreaTable<'local_chat'> = {
   stop: "থামান",
   cut_off: "উত্তরটি দৈর্ঘ্যের সীমায় পৌঁছেছে।",
   continue: "চালিয়ে যান",
+  eject: "সরান",
+  eject_hint: "মডেলটি আনলোড করে তার মেমরি খালি করুন",
   errors: {
     generation_failed: "উত্তর তৈরি করা যায়নি",
     load_failed: "মডেল লোড করা যায়নি",

@@ -15,6 +15,8 @@ export default {
   stop: 'Stop',
   cut_off: 'The answer reached the length limit.',
   continue: 'Continue',
+  eject: 'Eject',
+  eject_hint: 'Unload the model and free its memory',
   errors: {
     generation_failed: 'Generation failed',
     load_failed: 'Failed to load model',

@@ -15,6 +15,8 @@ const local_chat: AreaTable<'local_chat'> = {
   stop: "Detener",
   cut_off: "La respuesta alcanzó el límite de longitud.",
   continue: "Continuar",
+  eject: "Expulsar",
+  eject_hint: "Descargar el modelo de la memoria y liberarla",
   errors: {
     generation_failed: "Error al generar la respuesta",
     load_failed: "No se pudo cargar el modelo",

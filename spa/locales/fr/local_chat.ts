@@ -15,6 +15,8 @@ const local_chat: AreaTable<'local_chat'> = {
   stop: "Arrêter",
   cut_off: "La réponse a atteint la longueur maximale.",
   continue: "Continuer",
+  eject: "Éjecter",
+  eject_hint: "Décharger le modèle et libérer sa mémoire",
   errors: {
     generation_failed: "Échec de la génération",
     load_failed: "Échec du chargement du modèle",

@@ -15,6 +15,8 @@ const local_chat: AreaTable<'local_chat'> = {
   stop: "रोकें",
   cut_off: "उत्तर लंबाई की सीमा तक पहुँच गया।",
   continue: "जारी रखें",
+  eject: "हटाएँ",
+  eject_hint: "मॉडल को अनलोड करें और उसकी मेमोरी खाली करें",
   errors: {
     generation_failed: "जवाब नहीं बन सका",
     load_failed: "मॉडल लोड नहीं हो सका",

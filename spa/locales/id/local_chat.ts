@@ -15,6 +15,8 @@ const local_chat: AreaTable<'local_chat'> = {
   stop: "Hentikan",
   cut_off: "Jawaban mencapai batas panjang.",
   continue: "Lanjutkan",
+  eject: "Keluarkan",
+  eject_hint: "Lepaskan model dan kosongkan memorinya",
   errors: {
     generation_failed: "Gagal membuat balasan",
     load_failed: "Gagal memuat model",

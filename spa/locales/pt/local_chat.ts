@@ -15,6 +15,8 @@ const local_chat: AreaTable<'local_chat'> = {
   stop: "Parar",
   cut_off: "A resposta atingiu o limite de tamanho.",
   continue: "Continuar",
+  eject: "Ejetar",
+  eject_hint: "Descarregar o modelo e liberar a memória",
   errors: {
     generation_failed: "Falha ao gerar a resposta",
     load_failed: "Falha ao carregar o modelo",

@@ -15,6 +15,8 @@ const local_chat: AreaTable<'local_chat'> = {
   stop: "Остановить",
   cut_off: "Ответ достиг предела длины.",
   continue: "Продолжить",
+  eject: "Выгрузить",
+  eject_hint: "Выгрузить модель и освободить память",
   errors: {
     generation_failed: "Не удалось получить ответ",
     load_failed: "Не удалось загрузить модель",

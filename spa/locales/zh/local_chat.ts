@@ -15,6 +15,8 @@ const local_chat: AreaTable<'local_chat'> = {
   stop: "停止",
   cut_off: "回答已达到长度上限。",
   continue: "继续",
+  eject: "卸载",
+  eject_hint: "卸载模型并释放内存",
   errors: {
     generation_failed: "生成失败",
     load_failed: "加载模型失败",

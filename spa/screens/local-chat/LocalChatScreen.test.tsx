@@ -11,7 +11,13 @@ afterEach(() => {
 });
 
 function sseResponse(...tokens: string[]) {
-  const text = tokens.map((t) => `data: ${JSON.stringify({ choices: [{ delta: { content: t } }] })}\n`).join('') + 'data: [DONE]\n';
+  return sseResponseEnding(null, ...tokens);
+}
+
+function sseResponseEnding(finishReason: string | null, ...tokens: string[]) {
+  const chunks = tokens.map((t) => ({ choices: [{ delta: { content: t }, finish_reason: null }] }));
+  if (finishReason !== null) chunks.push({ choices: [{ delta: {}, finish_reason: finishReason }] } as never);
+  const text = chunks.map((c) => `data: ${JSON.stringify(c)}\n`).join('') + 'data: [DONE]\n';
   return new Response(new TextEncoder().encode(text), { status: 200 });
 }
 
@@ -75,5 +81,35 @@ describe('LocalChatScreen', () => {
     ]);
     const stored = JSON.parse(localStorage.getItem('@quorble:local-chat:qwen2.5-7b')!) as Array<{ content: string }>;
     expect(stored.map((t) => t.content)).toEqual(['earlier', 'hi there', 'Hello']);
+  });
+
+  it('in the host: an answer cut at the token limit offers Continue; Eject stops the loaded model', async () => {
+    const host = fakeHost({
+      download_status: () => ({ status: 'installed', bytes_written: 1, total_bytes: 1 }),
+      download_free_disk: () => 0,
+      download_installed_bytes: () => 0,
+      llm_start: () => ({ port: 4321, pid: 1, model_id: 'qwen2.5-7b' }),
+      llm_status: () => ({ running: true, port: 4321, model_id: 'qwen2.5-7b' }),
+      llm_stop: () => null,
+    });
+    installHost(host.bridge);
+    vi.stubGlobal(
+      'fetch',
+      vi.fn(async (url: string) => (url.endsWith('/health') ? new Response('ok') : sseResponseEnding('length', 'Once upon'))),
+    );
+
+    const { view, q } = await renderChat('qwen2.5-7b');
+    expect(q('[data-testid="local-chat-eject"]')).toBeNull();
+    await view.type(view.byTestId('local-chat-input'), 'a story');
+    await view.click(view.byTestId('local-chat-send'));
+    await view.settle(50);
+
+    expect(view.byTestId('local-chat-cut-off').textContent).toContain('The answer reached the length limit.');
+    expect(view.byRole('button', 'Continue')).toBeTruthy();
+
+    await view.click(view.byTestId('local-chat-eject'));
+    await view.settle(20);
+    expect(host.callsOf('llm_stop')).toHaveLength(1);
+    expect(q('[data-testid="local-chat-eject"]')).toBeNull();
   });
 });

@@ -4,7 +4,7 @@ import { useNavigate, useParams } from 'react-router-dom';
 import { useStore } from 'zustand';
 import { findLocalModel } from '../../lib/local-models';
 import { createLocalChat, isRuntimeBusy, localChatView } from '../../model/local-chat';
-import { useLocalLlmRuntime } from '../../model/local-llm-runtime';
+import { LocalLlmRuntime, useLocalLlmRuntime } from '../../model/local-llm-runtime';
 import { useLocalModels } from '../../model/local-models';
 import { BackIcon, Button, IconButton } from '../../ui';
 import { BinIcon } from '../icons/LocalAiIcons';
@@ -39,6 +39,7 @@ function LocalChatForModel({ modelId }: { modelId: string }) {
   const { turns, input, streaming, error, cutOff, continuingId } = useStore(chat.store);
   const record = useLocalModels((s) => s.models[modelId]);
   const phase = useLocalLlmRuntime((s) => s.phase);
+  const loaded = useLocalLlmRuntime((s) => s.loadedModelId === modelId);
   const supported = useLocalLlmRuntime((s) => s.supported);
   const list = useRef<HTMLDivElement>(null);
 
@@ -71,6 +72,18 @@ function LocalChatForModel({ modelId }: { modelId: string }) {
           <h1>{title}</h1>
           {view === 'chat' && <span className="lc-badge">{t('local_chat.badge')}</span>}
         </div>
+        {view === 'chat' && loaded && (
+          <Button
+            variant="secondary"
+            size="sm"
+            disabled={isRuntimeBusy(phase)}
+            title={t('local_chat.eject_hint')}
+            onClick={() => void LocalLlmRuntime.getState().unload(modelId)}
+            testId="local-chat-eject"
+          >
+            {t('local_chat.eject')}
+          </Button>
+        )}
         {view === 'chat' && turns.length > 0 && (
           <IconButton label={t('local_chat.clear')} icon={<BinIcon />} onClick={() => chat.clear()} testId="local-chat-clear" />
         )}
