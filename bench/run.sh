@@ -38,3 +38,7 @@ node bench/send-stream.mjs
 echo
 echo "== chat list and chat screen in Chromium"
 node bench/web-chats.mjs
+
+echo
+echo "== global event stream in Chromium"
+node bench/live-events.mjs

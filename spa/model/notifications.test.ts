@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { NotificationRecord } from '../api/notifications';
 import { deferred } from '../test/fake-host';
-import { createNotificationsModel, type NotificationsDeps } from './notifications';
+import { createNotificationsModel, HELD_MAX, type NotificationsDeps } from './notifications';
 import { groupedNotifications, isGrouped } from './notification-grouping';
 
 const note = (id: number, isRead = false, extra: Partial<NotificationRecord> = {}): NotificationRecord => ({
@@ -80,6 +80,14 @@ describe('the unread counter', () => {
     m.handleIncomingNotification(note(5));
     m.handleIncomingNotification(note(5));
     expect(state(m)).toEqual({ unread: 1, read: ['5:u'] });
+  });
+
+  it('a burst holds only the newest notifications, yet counts every one', () => {
+    const m = model([], 0);
+    for (let id = 1; id <= HELD_MAX + 5; id += 1) m.handleIncomingNotification(note(id));
+    const held = m.store.getState().notifications;
+    expect([held.length, held[0]!.id, held[held.length - 1]!.id]).toEqual([HELD_MAX, HELD_MAX + 5, 6]);
+    expect(m.store.getState().unreadCount).toBe(HELD_MAX + 5);
   });
 
   it("the service's count is taken, unless the counter changed here while it was asked", async () => {

@@ -23,6 +23,12 @@ export interface NotificationsState {
 
 const INITIAL: NotificationsState = { notifications: [], unreadCount: 0, loading: false };
 
+/**
+ * The newest notifications held; older ones drop off the end (the counter still counts them).
+ * A burst after a long disconnection would otherwise make every event copy an ever longer list.
+ */
+export const HELD_MAX = 1000;
+
 export interface NotificationsDeps {
   getNotifications: typeof api.getNotifications;
   getNotificationsCount: typeof api.getNotificationsCount;
@@ -88,9 +94,13 @@ export function createNotificationsModel(deps: NotificationsDeps) {
     handleIncomingNotification(raw: unknown): void {
       const n = api.normaliseNotification(raw);
       if (!n) return;
-      const held = find(n.id);
-      const rest = get().notifications.filter((x) => !sameId(x.id, n.id));
-      set({ notifications: [n, ...rest] });
+      const list = get().notifications;
+      const index = list.findIndex((x) => sameId(x.id, n.id));
+      const held = index < 0 ? undefined : list[index];
+      const next = [n, ...list];
+      if (index >= 0) next.splice(index + 1, 1);
+      if (next.length > HELD_MAX) next.length = HELD_MAX;
+      set({ notifications: next });
       const before = held ? !held.is_read : false;
       if (before !== !n.is_read) changeCount(n.is_read ? -1 : 1);
     },
