@@ -14,6 +14,7 @@ import { ChatBubbleIcon, PinIcon } from '../icons/ChatIcons';
 import { useChatTitle } from '../home/ChatListRow';
 import { MessageList, type MessageListHandle } from './MessageList';
 import { TypingLine } from './TypingLine';
+import { Composer } from './composer/Composer';
 import './chat.css';
 
 export interface ChatScreenProps {
@@ -181,6 +182,7 @@ export function ChatScreen({ model = ChatModel, groups = ChatGroupsModel }: Chat
         )}
       </div>
       <TypingLine names={current ? typing : []} />
+      {current && status === 'success' && !hasLeft && <Composer model={model} />}
     </section>
   );
 }

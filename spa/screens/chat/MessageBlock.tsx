@@ -5,6 +5,7 @@ import { answerState, isPendingAnswer, isPlaceholderQuestion, type Block } from 
 import { Avatar } from '../../ui';
 import { PinIcon } from '../icons/ChatIcons';
 import { MessageCitations, MessageText } from '../../ui/markdown';
+import { AnswerActions, AnswerStatusLine, RetrySend } from './composer/AnswerExtras';
 
 export interface BlockView {
   block: Block;
@@ -105,7 +106,11 @@ function Question({ question, own, flashed }: { question: MessageRecord; own: bo
           {removed ? <p className="message__removed">{t('chat_view.removed')}</p> : <MessageText text={messageText(question)} />}
         </div>
         <Reactions reactions={question.reactions} />
-        {status && <p className={`message__status message__status--${status}`}>{t(`chat_view.status_${status}`)}</p>}
+        {status && (
+          <p className={`message__status message__status--${status}`}>
+            {t(`chat_view.status_${status}`)} <RetrySend question={question} />
+          </p>
+        )}
         {seenBy.length > 0 && <p className="message__seen">{t('chat_view.seen_by', { names: seenBy.join(', ') })}</p>}
       </div>
     </div>
@@ -132,17 +137,8 @@ function Answer({ answer, flashed }: { answer: MessageRecord; flashed: boolean }
           <MessageTime at={answer.created_at} />
           {isPinned(answer) && <PinMark />}
         </div>
-        {text !== '' && <MessageText text={text} streaming={pending} />}
-        {pending && text === '' && (
-          <p className="message__writing">
-            <span className="typing-dots" aria-hidden="true">
-              <span />
-              <span />
-              <span />
-            </span>
-            {t('chat_view.writing')}
-          </p>
-        )}
+        {text !== '' && <MessageText text={text} streaming={pending && answer.stopped !== true} />}
+        <AnswerStatusLine answer={answer} blockHash={textOf(answer.message_hash)} messageType={null} />
         {failed && (
           <div className="message__error" role="note">
             <strong>{errorTitle}</strong>
@@ -151,6 +147,7 @@ function Answer({ answer, flashed }: { answer: MessageRecord; flashed: boolean }
         )}
         <MessageCitations citations={answer.citations} />
         <Reactions reactions={answer.reactions} />
+        <AnswerActions answer={answer} />
       </div>
     </div>
   );

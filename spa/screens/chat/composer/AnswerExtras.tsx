@@ -1,7 +1,6 @@
 /**
  * What the sending side adds to a message block: the status line under an answer being written,
- * the regenerate control of a finished answer, and the mark of a message not yet with the service
- * ("Waiting…", "Failed · Retry").
+ * the regenerate control of a finished answer, and the retry of a message the service refused.
  */
 import { useTranslation } from 'react-i18next';
 import { idText, type MessageRecord, type MessageType } from '../../../api/chat-records';
@@ -68,25 +67,13 @@ export function AnswerActions({ answer, model = ChatModel, send = ChatSend }: { 
   );
 }
 
-/** The mark of the user's message while the service does not have it yet. */
-export function ProvisionalMark({ question, send = ChatSend }: { question: MessageRecord; send?: SendEngine }) {
+/** "Retry" beside a message the service refused: sends it again as it was first sent. */
+export function RetrySend({ question, send = ChatSend }: { question: MessageRecord; send?: SendEngine }) {
   const { t } = useTranslation();
-  if (question.optimisticStatus === 'queued') {
-    return (
-      <span className="provisional-mark" data-testid="message-queued">
-        {t('send.waiting')}
-      </span>
-    );
-  }
-  if (question.optimisticStatus === 'failed') {
-    return (
-      <span className="provisional-mark provisional-mark--failed" data-testid="message-failed">
-        {t('send.failed')} ·{' '}
-        <button type="button" className="provisional-mark__retry" onClick={() => void send.retryFailedSend()}>
-          {t('send.retry')}
-        </button>
-      </span>
-    );
-  }
-  return null;
+  if (question.optimisticStatus !== 'failed') return null;
+  return (
+    <button type="button" className="retry-send" onClick={() => void send.retryFailedSend()} data-testid="message-retry">
+      {t('send.retry')}
+    </button>
+  );
 }
