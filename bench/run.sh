@@ -34,6 +34,7 @@ node bench/local-chat-first-token.mjs
 echo
 echo "== answer streams in Chromium"
 node bench/send-stream.mjs
+node bench/send-chat.mjs
 
 echo
 echo "== chat list and chat screen in Chromium"
