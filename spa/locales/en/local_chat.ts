@@ -5,6 +5,8 @@ export default {
   not_installed: 'This model is not installed yet. Download it from the Local Models screen.',
   unsupported: 'Local AI runs in the mobile app only. Open this chat on iOS or Android.',
   clear: 'Clear conversation',
+  clear_title: 'Clear this conversation?',
+  clear_text: 'Every message with {{name}} is removed from this device. This cannot be undone.',
   badge: 'Local · Free',
   loading_model: 'Loading model…',
   empty_title: 'Chat with {{name}}',

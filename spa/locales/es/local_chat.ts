@@ -6,6 +6,8 @@ const local_chat: AreaTable<'local_chat'> = {
   not_installed: "Este modelo aún no está instalado. Descárgalo desde la pantalla Modelos locales.",
   unsupported: "La IA local solo funciona en la aplicación móvil. Abre este chat en iOS o Android.",
   clear: "Borrar conversación",
+  clear_title: "¿Borrar esta conversación?",
+  clear_text: "Todos los mensajes con {{name}} se eliminan de este dispositivo. No se puede deshacer.",
   badge: "Local · Gratis",
   loading_model: "Cargando modelo…",
   empty_title: "Chatea con {{name}}",

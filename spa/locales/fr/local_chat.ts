@@ -6,6 +6,8 @@ const local_chat: AreaTable<'local_chat'> = {
   not_installed: "Ce modèle n’est pas encore installé. Téléchargez-le depuis l’écran Modèles locaux.",
   unsupported: "L’IA locale ne fonctionne que dans l’application mobile. Ouvrez cette discussion sur iOS ou Android.",
   clear: "Effacer la conversation",
+  clear_title: "Effacer cette conversation ?",
+  clear_text: "Tous les messages avec {{name}} sont supprimés de cet appareil. Cette action est irréversible.",
   badge: "Local · Gratuit",
   loading_model: "Chargement du modèle…",
   empty_title: "Discuter avec {{name}}",

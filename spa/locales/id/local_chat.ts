@@ -6,6 +6,8 @@ const local_chat: AreaTable<'local_chat'> = {
   not_installed: "Model ini belum terpasang. Unduh dari layar Model Lokal.",
   unsupported: "AI lokal hanya berjalan di aplikasi seluler. Buka obrolan ini di iOS atau Android.",
   clear: "Hapus percakapan",
+  clear_title: "Hapus percakapan ini?",
+  clear_text: "Semua pesan dengan {{name}} dihapus dari perangkat ini. Tindakan ini tidak dapat dibatalkan.",
   badge: "Lokal · Gratis",
   loading_model: "Memuat model…",
   empty_title: "Mengobrol dengan {{name}}",

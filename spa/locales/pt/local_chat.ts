@@ -6,6 +6,8 @@ const local_chat: AreaTable<'local_chat'> = {
   not_installed: "Este modelo ainda não está instalado. Baixe-o na tela Modelos locais.",
   unsupported: "A IA local funciona apenas no aplicativo móvel. Abra esta conversa no iOS ou Android.",
   clear: "Limpar conversa",
+  clear_title: "Limpar esta conversa?",
+  clear_text: "Todas as mensagens com {{name}} são removidas deste dispositivo. Não é possível desfazer.",
   badge: "Local · Grátis",
   loading_model: "Carregando modelo…",
   empty_title: "Converse com {{name}}",

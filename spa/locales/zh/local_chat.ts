@@ -6,6 +6,8 @@ const local_chat: AreaTable<'local_chat'> = {
   not_installed: "此模型尚未安装。请在“本地模型”页面下载。",
   unsupported: "本地 AI 仅在移动应用中运行。请在 iOS 或 Android 上打开此对话。",
   clear: "清空对话",
+  clear_title: "清空此对话？",
+  clear_text: "与 {{name}} 的所有消息都将从此设备中删除，且无法撤销。",
   badge: "本地 · 免费",
   loading_model: "正在加载模型…",
   empty_title: "与 {{name}} 对话",

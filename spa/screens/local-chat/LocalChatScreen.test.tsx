@@ -81,6 +81,14 @@ describe('LocalChatScreen', () => {
     ]);
     const stored = JSON.parse(localStorage.getItem('@quorble:local-chat:qwen2.5-7b')!) as Array<{ content: string }>;
     expect(stored.map((t) => t.content)).toEqual(['earlier', 'hi there', 'Hello']);
+
+    // Clearing asks first; only the confirmation removes the conversation.
+    await view.click(view.byTestId('local-chat-clear'));
+    expect(view.byTestId('local-chat-clear-dialog').textContent).toContain('Clear this conversation?');
+    expect(view.qa('[data-testid="local-chat-turn"]')).toHaveLength(3);
+    await view.click(view.byTestId('local-chat-clear-dialog-confirm'));
+    expect(view.qa('[data-testid="local-chat-turn"]')).toHaveLength(0);
+    expect(JSON.parse(localStorage.getItem('@quorble:local-chat:qwen2.5-7b') ?? '[]')).toEqual([]);
   });
 
   it('in the host: an answer cut at the token limit offers Continue; Eject stops the loaded model', async () => {

@@ -6,7 +6,7 @@ import { findLocalModel } from '../../lib/local-models';
 import { createLocalChat, isRuntimeBusy, localChatView } from '../../model/local-chat';
 import { LocalLlmRuntime, useLocalLlmRuntime } from '../../model/local-llm-runtime';
 import { useLocalModels } from '../../model/local-models';
-import { BackIcon, Button, IconButton } from '../../ui';
+import { BackIcon, Button, ConfirmDialog, IconButton } from '../../ui';
 import { BinIcon } from '../icons/LocalAiIcons';
 import { LocalChatComposer } from './LocalChatComposer';
 import { LocalChatTurns } from './LocalChatTurns';
@@ -42,6 +42,7 @@ function LocalChatForModel({ modelId }: { modelId: string }) {
   const loaded = useLocalLlmRuntime((s) => s.loadedModelId === modelId);
   const supported = useLocalLlmRuntime((s) => s.supported);
   const list = useRef<HTMLDivElement>(null);
+  const [confirmingClear, setConfirmingClear] = useState(false);
 
   useEffect(() => chat.open(), [chat]);
 
@@ -85,9 +86,23 @@ function LocalChatForModel({ modelId }: { modelId: string }) {
           </Button>
         )}
         {view === 'chat' && turns.length > 0 && (
-          <IconButton label={t('local_chat.clear')} icon={<BinIcon />} onClick={() => chat.clear()} testId="local-chat-clear" />
+          <IconButton label={t('local_chat.clear')} icon={<BinIcon />} onClick={() => setConfirmingClear(true)} testId="local-chat-clear" />
         )}
       </header>
+      {confirmingClear && (
+        <ConfirmDialog
+          title={t('local_chat.clear_title')}
+          text={t('local_chat.clear_text', { name: title })}
+          confirmLabel={t('local_chat.clear')}
+          destructive
+          onCancel={() => setConfirmingClear(false)}
+          onConfirm={() => {
+            setConfirmingClear(false);
+            chat.clear();
+          }}
+          testId="local-chat-clear-dialog"
+        />
+      )}
       {notice !== null ? (
         <p className="lc-notice" data-testid="local-chat-notice">
           {notice}
