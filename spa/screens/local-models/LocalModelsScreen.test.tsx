@@ -9,12 +9,12 @@ afterEach(() => {
   vi.resetModules();
 });
 
-/** The screen in a host with 15 GiB of memory and Qwen 2.5 7B on disk. */
-async function renderInHost() {
+/** The screen in a host with 15 GiB of memory and Qwen 2.5 7B on disk (and whatever `onDisk` adds). */
+async function renderInHost(onDisk = new Set(['qwen2.5-7b-instruct-q4_k_m.gguf'])) {
   const host = fakeHost({
     system_total_ram: () => 15 * 1024 ** 3,
     download_status: (args) =>
-      args.fileName === 'qwen2.5-7b-instruct-q4_k_m.gguf'
+      onDisk.has(args.fileName)
         ? { status: 'installed', bytes_written: 4683074240, total_bytes: 4683074240 }
         : { status: 'idle', bytes_written: 0, total_bytes: args.totalBytes },
     download_free_disk: () => 50_000_000_000,
@@ -26,7 +26,7 @@ async function renderInHost() {
   const { LocalModelsScreen } = await import('./LocalModelsScreen');
   const view = await renderScreen(<LocalModelsScreen />);
   await view.settle(20);
-  return { host, q: view.q };
+  return { host, q: view.q, view, LocalModelsScreen };
 }
 
 describe('LocalModelsScreen', () => {
@@ -74,5 +74,17 @@ describe('LocalModelsScreen', () => {
     expect((q('[data-testid="local-model-detail-action"]') as HTMLButtonElement).disabled).toBe(true);
     await act(async () => document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' })));
     expect(q('[data-testid="local-model-detail"]')).toBeNull();
+  });
+
+  it('finds a model file put in place by hand when the screen opens again', async () => {
+    const onDisk = new Set(['qwen2.5-7b-instruct-q4_k_m.gguf']);
+    const { view, LocalModelsScreen } = await renderInHost(onDisk);
+    expect(view.q('[data-testid="local-models-installed"] [data-testid="local-model-card-phi-4"]')).toBeNull();
+    view.unmount();
+
+    onDisk.add('phi-4-q4_k_m.gguf');
+    const again = await renderScreen(<LocalModelsScreen />);
+    await again.settle(20);
+    expect(again.q('[data-testid="local-models-installed"] [data-testid="local-model-card-phi-4"]')).not.toBeNull();
   });
 });

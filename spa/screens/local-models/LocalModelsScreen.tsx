@@ -19,8 +19,9 @@ export function LocalModelsScreen() {
 
   useEffect(() => {
     const store = LocalModelsModel.getState();
-    void store.init();
-    void store.refreshDisk();
+    // A model file put in place or removed by hand shows when the screen opens, not only after a restart.
+    if (store.initialized) void store.reloadModels();
+    else void store.init();
   }, []);
 
   const catalog = getLocalModels();
