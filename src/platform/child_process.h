@@ -8,6 +8,10 @@
 // stays behind as a zombie, and a process id is never signalled once it has
 // been reaped (the number may belong to someone else by then).
 //
+// A child never outlives the host, not even a host that crashed or was
+// killed: a model server left behind would hold gigabytes of memory with
+// nobody to stop it.
+//
 // Implemented per platform.
 
 #include <cstdint>

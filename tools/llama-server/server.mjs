@@ -19,6 +19,11 @@ try {
   process.exit(1);
 }
 
+// llama.cpp's server keeps running when the reader of its output has gone,
+// and so does this one: ending on a closed pipe would hide a host that leaves
+// its server behind.
+for (const stream of [process.stdout, process.stderr]) stream.on('error', () => {});
+
 const log = (line) => console.log(line);
 const logError = (line) => console.error(line);
 

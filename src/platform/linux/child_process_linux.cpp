@@ -1,10 +1,10 @@
 #include "platform/child_process.h"
+#include "platform/linux/start_child.h"
 #include "platform/unique_fd.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
@@ -18,8 +18,6 @@
 #include <deque>
 #include <mutex>
 #include <utility>
-
-extern char** environ;
 
 namespace quorble::platform {
 
@@ -120,23 +118,6 @@ bool set_nonblocking(int fd) {
   int const flags = ::fcntl(fd, F_GETFL);
   return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
-
-// posix_spawn's attribute objects need destroying on every path out.
-struct SpawnActions {
-  posix_spawn_file_actions_t value;
-  SpawnActions() { posix_spawn_file_actions_init(&value); }
-  ~SpawnActions() { posix_spawn_file_actions_destroy(&value); }
-  SpawnActions(SpawnActions const&) = delete;
-  SpawnActions& operator=(SpawnActions const&) = delete;
-};
-
-struct SpawnAttributes {
-  posix_spawnattr_t value;
-  SpawnAttributes() { posix_spawnattr_init(&value); }
-  ~SpawnAttributes() { posix_spawnattr_destroy(&value); }
-  SpawnAttributes(SpawnAttributes const&) = delete;
-  SpawnAttributes& operator=(SpawnAttributes const&) = delete;
-};
 
 }  // namespace
 
@@ -347,42 +328,10 @@ Result<Spawned> spawn(std::filesystem::path const& program, std::vector<std::str
     in = std::move(made).value();
   }
 
-  SpawnActions actions;
-  if (in) {
-    posix_spawn_file_actions_adddup2(&actions.value, in->read.get(), STDIN_FILENO);
-  } else {
-    posix_spawn_file_actions_addopen(&actions.value, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  }
-  posix_spawn_file_actions_adddup2(&actions.value, out.value().write.get(), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions.value, err.value().write.get(), STDERR_FILENO);
-  // Descriptors other modules opened without close-on-exec (a listening
-  // socket, say) must not live on in a server that outlasts them.
-  posix_spawn_file_actions_addclosefrom_np(&actions.value, STDERR_FILENO + 1);
-
-  SpawnAttributes attributes;
-  // A group of its own, so one signal to the group ends all it started; and
-  // none of the host's blocked or ignored signals carried over.
-  posix_spawnattr_setflags(&attributes.value, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  posix_spawnattr_setpgroup(&attributes.value, 0);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes.value, &none);
-  sigset_t all;
-  sigfillset(&all);
-  posix_spawnattr_setsigdefault(&attributes.value, &all);
-
-  std::string const path = program.string();
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 2);
-  argv.push_back(const_cast<char*>(path.c_str()));
-  for (auto const& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  pid_t pid = 0;
-  if (int const rc = ::posix_spawn(&pid, path.c_str(), &actions.value, &attributes.value, argv.data(), environ);
-      rc != 0) {
-    return fail(errno_text(rc));
-  }
+  auto started = start_child(ChildPlan{program, args, in ? in->read.get() : -1, out.value().write.get(),
+                                       err.value().write.get()});
+  if (!started) return started.error();
+  pid_t const pid = started.value();
   auto process = std::make_shared<Process>(pid);
   // From here on `process` ends and reaps the child on any early return.
 
