@@ -313,9 +313,9 @@ describe('waiting for the server', () => {
   it.each([
     ['the last status', () => new Response('', { status: 503 }), '(health 503).'],
     ['the last network failure', () => Promise.reject(new TypeError('connect ECONNREFUSED')), '(connect ECONNREFUSED).'],
-  ])('gives up after 180 s naming %s; the model is not recorded', async (_label, health, ending) => {
+  ])('gives up after 180 s naming %s, stops the server it started; the model is not recorded', async (_label, health, ending) => {
     vi.useFakeTimers();
-    const { llm } = setup({ health });
+    const { llm, host } = setup({ health });
     const failure = llm.ensureLoaded(QWEN.id).catch((e: unknown) => e);
     await vi.advanceTimersByTimeAsync(179_000);
     await vi.advanceTimersByTimeAsync(1_500);
@@ -323,6 +323,19 @@ describe('waiting for the server', () => {
     expect(error).toBeInstanceOf(LocalLlmUnavailableError);
     expect((error as Error).message).toBe(`Local model server did not become ready in 180s ${ending}`);
     expect(llm.getLoadedModelId()).toBeNull();
+    expect(host.callsOf('llm_stop')).toHaveLength(1);
+  });
+
+  it('leaves a server alone that another start put in place of the one that never became ready', async () => {
+    vi.useFakeTimers();
+    const { llm, host } = setup({
+      health: () => new Response('', { status: 503 }),
+      handlers: { llm_status: () => ({ running: true, port: 7777, model_id: 'other' }) },
+    });
+    const failure = llm.ensureLoaded(QWEN.id).catch((e: unknown) => e);
+    await vi.advanceTimersByTimeAsync(181_000);
+    expect(await failure).toBeInstanceOf(LocalLlmUnavailableError);
+    expect(host.callsOf('llm_stop')).toHaveLength(0);
   });
 
   it('does not let a health request that never answers hold the wait past 180 s', async () => {

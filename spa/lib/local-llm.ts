@@ -170,7 +170,14 @@ export function createDesktopLocalLlm({
     });
     const startedPort = result?.port;
     if (!isPort(startedPort)) throw new LocalLlmUnavailableError(t('local_chat.errors.not_running'));
-    await waitUntilReady(startedPort);
+    try {
+      await waitUntilReady(startedPort);
+    } catch (error) {
+      // A server that never became ready would keep its memory with nobody to use it. Another
+      // start may have replaced it meanwhile: that one is not ours to stop.
+      if (await isStillRunning(startedPort)) await invoke('llm_stop').catch(() => undefined);
+      throw error;
+    }
     loadedModelId = modelId;
     port = startedPort;
   }

@@ -26,10 +26,19 @@ void stop_current_server(LlmState& state, log::Logger& logger) {
   kill_server(*record, logger);
 }
 
+void stop_requested(LlmState& state, log::Logger& logger) {
+  std::lock_guard lock(state.mutex);
+  ++state.stops;
+  auto record = std::exchange(state.server, std::nullopt);
+  if (!record) return;
+  kill_server(*record, logger);
+}
+
 void shutdown_server(LlmState& state, log::Logger& logger) {
   std::optional<ServerRecord> record;
   {
     std::lock_guard lock(state.mutex);
+    ++state.stops;
     record = std::exchange(state.server, std::nullopt);
   }
   if (!record) return;

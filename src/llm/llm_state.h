@@ -33,6 +33,10 @@ struct LlmState {
   // Stays after the server ends by itself: only a stop or a later start
   // removes it, so the status keeps naming the last server started.
   std::optional<ServerRecord> server;
+  // Counts the stops asked for by "llm_stop" and the final exit. A start
+  // that sees it change while its server was starting stops that server:
+  // a stop must leave nothing running, even one that was not recorded yet.
+  std::uint64_t stops = 0;
   Launcher launch = spawn_server;
 };
 
@@ -41,6 +45,10 @@ void kill_server(ServerRecord& record, log::Logger& logger);
 
 // Stops and forgets the running server, if any.
 void stop_current_server(LlmState& state, log::Logger& logger);
+
+// The same for a stop the page asked for; a start still under way then
+// stops its own server too.
+void stop_requested(LlmState& state, log::Logger& logger);
 
 // Stops a running server at the program's final exit.
 void shutdown_server(LlmState& state, log::Logger& logger);

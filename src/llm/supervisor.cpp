@@ -47,6 +47,10 @@ std::vector<std::string> server_args(std::filesystem::path const& model, std::ui
 }  // namespace
 
 Result<json> start(App& app, json const& args) {
+  std::uint64_t const stops_before = [&app] {
+    std::lock_guard lock(app.llm.mutex);
+    return app.llm.stops;
+  }();
   // First, so that a start which fails leaves no server running.
   stop_current_server(app.llm, app.logger);
 
@@ -80,16 +84,21 @@ Result<json> start(App& app, json const& args) {
 
   {
     std::lock_guard lock(app.llm.mutex);
+    ServerRecord started{model_id, std::move(child), port};
+    if (app.llm.stops != stops_before) {
+      kill_server(started, app.logger);
+      return fail("llama-server start cancelled: stopped while starting");
+    }
     // Another start may have finished while this one ran; its server would
     // run on unsupervised once its record is replaced.
     if (app.llm.server) kill_server(*app.llm.server, app.logger);
-    app.llm.server = ServerRecord{model_id, std::move(child), port};
+    app.llm.server = std::move(started);
   }
   return json{{"port", port}, {"pid", pid}, {"model_id", model_id}};
 }
 
 Result<json> stop(App& app) {
-  stop_current_server(app.llm, app.logger);
+  stop_requested(app.llm, app.logger);
   return json(nullptr);
 }
 

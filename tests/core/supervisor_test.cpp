@@ -283,6 +283,38 @@ TEST_F(SupervisorTest, OverlappingStartsLeaveOnlyTheLastRecordedServerRunning) {
   EXPECT_FALSE(reaped(started_.back()));
 }
 
+TEST_F(SupervisorTest, AStopWhileAServerStartsLeavesNothingRunning) {
+  // The start is held just before it launches, until the stop has answered.
+  std::promise<void> stopped;
+  std::shared_future<void> const go_on = stopped.get_future().share();
+  std::atomic<bool> launching{false};
+  std::atomic<std::int64_t> launched_pid{0};
+  app_.llm.launch = [&](fs::path const& program, std::vector<std::string> const& args) {
+    launching = true;
+    go_on.wait();
+    auto spawned = platform::spawn(program, args);
+    if (spawned) launched_pid = spawned.value().child.pid();
+    return spawned;
+  };
+
+  auto starting = std::async(std::launch::async, [&] {
+    return llm::start(app_, {{"modelId", "a"}, {"modelPath", "m.gguf"}});
+  });
+  ASSERT_TRUE(eventually([&] { return launching.load(); }));
+  ASSERT_TRUE(stop(app_));
+  stopped.set_value();
+  auto const answer = starting.get();
+
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error().message, "llama-server start cancelled: stopped while starting");
+  ASSERT_NE(launched_pid.load(), 0);
+  EXPECT_TRUE(eventually([&] { return reaped(launched_pid.load()); }));
+  EXPECT_EQ(status(app_.llm).dump(), R"({"running":false,"port":null,"model_id":null})");
+  // A later start is not affected by the stop that came before it.
+  start_ok("b");
+  EXPECT_TRUE(status(app_.llm).at("running").get<bool>());
+}
+
 TEST_F(SupervisorTest, StatusStillNamesAServerThatEndedByItself) {
   set_actions({"exit:3"});
   auto const answer = start_ok("m1");
