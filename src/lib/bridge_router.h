@@ -29,11 +29,27 @@ class ShellOperations {
   std::map<std::string, Operation, std::less<>> operations_;
 };
 
+// How deep a message from the page may nest. Far beyond what any command
+// takes, and shallow enough that nothing which walks a value recursively
+// can run out of stack on it.
+inline constexpr std::size_t MaxMessageDepth = 64;
+
+struct BridgeCall {
+  std::string name;
+  json args;  // an object when the message had none
+};
+
+// Reads one message from the page, {"name": ..., "args": ...}. Text that is
+// not JSON (a lone surrogate, bytes that are not UTF-8) or nests deeper than
+// MaxMessageDepth is refused with a message that says why, before any value
+// is built from it.
+Result<BridgeCall> parse_bridge_call(std::string_view text);
+
 class BridgeRouter {
  public:
   BridgeRouter(CommandTable const& commands, ShellOperations const& operations, TaskPool& workers,
                PostToMain post);
-  void call(std::string_view name, json const& args, Reply reply) const;
+  void call(std::string_view name, json args, Reply reply) const;
 
  private:
   CommandTable const& commands_;
