@@ -1,5 +1,7 @@
 #include "lib/log.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 
@@ -14,6 +16,45 @@ std::string_view level_name(Level level) {
     case Level::Trace: return "TRACE";
   }
   return "TRACE";
+}
+
+namespace {
+
+// The text a byte is written as: itself, or an escape for a control character.
+std::string_view written_as(char const& byte, char (&escape)[5]) {
+  auto const c = static_cast<unsigned char>(byte);
+  switch (c) {
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    default: break;
+  }
+  if (c >= 0x20 && c != 0x7f) return {&byte, 1};
+  std::snprintf(escape, sizeof escape, "\\x%02x", c);
+  return escape;
+}
+
+bool continues_a_character(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string record_text(std::string_view message) {
+  std::string out;
+  out.reserve(std::min(message.size(), MaxRecordBytes));
+  std::size_t taken = 0;
+  for (char escape[5]; taken < message.size(); ++taken) {
+    auto const text = written_as(message[taken], escape);
+    if (out.size() + text.size() > MaxRecordBytes) break;
+    out += text;
+  }
+  if (taken == message.size()) return out;
+  // Never half a character: the bytes of one the cut went through go too.
+  while (taken > 0 && continues_a_character(message[taken])) {
+    --taken;
+    out.pop_back();
+  }
+  out += " [cut: " + std::to_string(message.size()) + " bytes in all]";
+  return out;
 }
 
 std::string format_line(std::chrono::system_clock::time_point when, std::string_view target, Level level,
@@ -35,7 +76,7 @@ std::string format_line(std::chrono::system_clock::time_point when, std::string_
   line += "][";
   line += level_name(level);
   line += "] ";
-  line += message;
+  line += record_text(message);
   line += '\n';
   return line;
 }

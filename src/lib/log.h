@@ -2,7 +2,7 @@
 // The host's log: records at or above a threshold go once to standard output
 // and once to every distinct log file. Lines look like
 //   [2025-01-31][08:05:09][quorble_desktop_lib][WARN] message
-// with date and time in UTC.
+// with date and time in UTC. A record is always exactly one line.
 
 #include <chrono>
 #include <cstdio>
@@ -38,7 +38,15 @@ struct Config {
   Clock clock = [] { return std::chrono::system_clock::now(); };
 };
 
+// One record's message is cut beyond this many bytes (after escaping), so
+// that no single record can grow the log without bound.
+inline constexpr std::size_t MaxRecordBytes = 16 * 1024;
+
 std::string_view level_name(Level level);
+// The message as it goes into a line: control characters escaped ("\n",
+// "\x1b"), so that no text can start a record of its own, and cut at
+// MaxRecordBytes with a note of the whole length.
+std::string record_text(std::string_view message);
 std::string format_line(std::chrono::system_clock::time_point when, std::string_view target, Level level,
                         std::string_view message);
 

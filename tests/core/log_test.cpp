@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,51 @@ TEST_F(LogTest, JsLogLevelsAgainstTheWarningThreshold) {
   EXPECT_EQ(read(file),
             "[2025-01-31][08:05:09][quorble_desktop_lib][ERROR] [web] m-error\n"
             "[2025-01-31][08:05:09][quorble_desktop_lib][WARN] [web] m-warn\n");
+}
+
+struct RecordCase {
+  std::string name;
+  std::string message;
+  std::string written;
+};
+
+class RecordText : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(RecordText, IsOneLineOfBoundedLength) {
+  auto const& c = GetParam();
+  EXPECT_EQ(record_text(c.message), c.written);
+  EXPECT_LE(record_text(c.message).size(), MaxRecordBytes + 40);
+}
+
+std::string const Cut = " [cut: 20000 bytes in all]";
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, RecordText,
+    ::testing::Values(
+        RecordCase{"PlainTextAndBackslashesAsTheyAre", "C:\\models\\m.gguf h\xC3\xA9", "C:\\models\\m.gguf h\xC3\xA9"},
+        RecordCase{"ForgedRecordStaysOnItsLine", "x\n[2025-01-31][08:05:09][quorble_desktop_lib][ERROR] forged",
+                   "x\\n[2025-01-31][08:05:09][quorble_desktop_lib][ERROR] forged"},
+        RecordCase{"ControlCharactersEscaped", std::string("a\r\tb\x1b[31m\x7f\0z", 12), "a\\r\\tb\\x1b[31m\\x7f\\x00z"},
+        RecordCase{"AtTheLimitKept", std::string(MaxRecordBytes, 'a'), std::string(MaxRecordBytes, 'a')},
+        RecordCase{"LongerCutAndMarked", std::string(20000, 'a'), std::string(MaxRecordBytes, 'a') + Cut},
+        RecordCase{"CutNeverSplitsACharacter", std::string(MaxRecordBytes - 1, 'a') + "\xC3\xA9" + std::string(20000 - MaxRecordBytes - 1, 'b'),
+                   std::string(MaxRecordBytes - 1, 'a') + Cut},
+        RecordCase{"CutNeverSplitsAnEscape", std::string(MaxRecordBytes - 1, 'a') + "\n" + std::string(20000 - MaxRecordBytes, 'b'),
+                   std::string(MaxRecordBytes - 1, 'a') + Cut}),
+    [](auto const& info) { return info.param.name; });
+
+TEST_F(LogTest, APageCannotForgeARecordOrGrowTheLogWithOneMessage) {
+  auto const file = dir_ / "Quorble.log";
+  {
+    Logger logger(config({file}));
+    ASSERT_TRUE(quorble::js_log(logger, {{"level", "warn"}, {"message", "a\n[2025-01-31][08:05:09][x][ERROR] b"}}));
+    ASSERT_TRUE(quorble::js_log(logger, {{"level", "error"}, {"message", std::string(1024 * 1024, 'z')}}));
+  }
+  auto const text = read(file);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+  EXPECT_TRUE(text.starts_with("[2025-01-31][08:05:09][quorble_desktop_lib][WARN] [web] a\\n[2025-01-31]")) << text;
+  EXPECT_LT(text.size(), 2 * MaxRecordBytes);
+  EXPECT_NE(text.find(" [cut: 1048582 bytes in all]\n"), std::string::npos);
 }
 
 }  // namespace

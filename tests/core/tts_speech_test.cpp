@@ -116,13 +116,15 @@ struct OutputCase {
   std::string log;
 };
 
+// Standard error's lines stay one record: on one line of the log, its line
+// ends escaped.
 TEST_F(TtsSpeechTest, AnswersNullOnceSpokenAndLogsStandardErrorAsOneWarning) {
   std::string const Replacement = "\xEF\xBF\xBD";
   for (auto const& c : {
            // The text arrives on standard input, whole.
            OutputCase{" \n line one\nline two \xE2\x9C\x93 \n\n", {"err-stdin"},
-                      WarnPrefix + "[tts] line one\nline two \xE2\x9C\x93\n"},
-           OutputCase{"bytes", {"err:voices: \\xff", "err:failed"}, WarnPrefix + "[tts] voices: " + Replacement + "\nfailed\n"},
+                      WarnPrefix + "[tts] line one\\nline two \xE2\x9C\x93\n"},
+           OutputCase{"bytes", {"err:voices: \\xff", "err:failed"}, WarnPrefix + "[tts] voices: " + Replacement + "\\nfailed\n"},
            OutputCase{"blank", {"err: \\t ", "err:"}, ""},
            OutputCase{"", {"err-stdin"}, ""},
            OutputCase{"status", {"exit:3"}, ""},
