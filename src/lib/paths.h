@@ -29,6 +29,10 @@ struct AppDirs {
 namespace platform {
 
 AppDirs app_dirs();
+// Creates `dir`, and parents that are missing, for the user alone (0700 on
+// Linux); an existing `dir` is narrowed to that. The data directory holds
+// the web view's storage with the sign-in tokens.
+Result<Unit> make_private_dir(std::filesystem::path const& dir);
 std::filesystem::path executable_dir();
 // The program's own arguments, read without help from main().
 std::vector<std::string> command_line();

@@ -64,6 +64,9 @@ bool has_flag(std::string_view flag) {
 
 void run() {
   AppDirs const dirs = platform::app_dirs();
+  // Made private before anything is written into it, the claim and the log
+  // included.
+  auto const private_data = platform::make_private_dir(dirs.data);
   // Before anything touches the data or the log files, which belong to a
   // program that already runs on them.
   auto claim = platform::InstanceClaim::claim(dirs.data);
@@ -85,6 +88,7 @@ void run() {
 
   log::install(make_logger(dirs));
   auto& logger = log::global();
+  if (!private_data) logger.warn(log::TargetLib, "cannot make the data directory private: " + private_data.error().message);
 
   // The application lives until the process ends; std::exit below skips its
   // destructor on purpose so running jobs are not joined.

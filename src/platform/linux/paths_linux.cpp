@@ -1,6 +1,8 @@
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -24,6 +26,18 @@ std::filesystem::path xdg_data_home() {
 AppDirs app_dirs() {
   auto const base = xdg_data_home() / config::Identifier;
   return AppDirs{base, base / "logs"};
+}
+
+Result<Unit> make_private_dir(std::filesystem::path const& dir) {
+  constexpr mode_t OwnerOnly = 0700;
+  std::error_code ec;
+  if (auto const parent = dir.parent_path(); parent != dir && !parent.empty() && !std::filesystem::exists(parent, ec)) {
+    if (auto made = make_private_dir(parent); !made) return made;
+  }
+  if (::mkdir(dir.c_str(), OwnerOnly) != 0 && errno != EEXIST) return fail(dir.string() + ": " + std::strerror(errno));
+  // One made by an earlier version may be open to others.
+  if (::chmod(dir.c_str(), OwnerOnly) != 0) return fail(dir.string() + ": " + std::strerror(errno));
+  return Unit{};
 }
 
 std::filesystem::path executable_dir() {

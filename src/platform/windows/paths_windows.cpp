@@ -42,6 +42,15 @@ AppDirs app_dirs() {
                  local.empty() ? local : local / identifier / L"logs"};
 }
 
+// The per-user application data folders are private to their user by their
+// access control lists, which a new folder inherits.
+Result<Unit> make_private_dir(std::filesystem::path const& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return fail(path_to_utf8(dir) + ": " + ec.message());
+  return Unit{};
+}
+
 std::filesystem::path executable_dir() {
   std::wstring buffer(LongPathChars, L'\0');
   DWORD const length = ::GetModuleFileNameW(nullptr, buffer.data(), LongPathChars);

@@ -1,5 +1,7 @@
 #include "shell/gtk/web_context.h"
 
+#include "lib/log.h"
+#include "lib/paths.h"
 #include "shell/gtk/app_scheme.h"
 
 namespace quorble::shell::gtk {
@@ -8,6 +10,12 @@ GObjectPtr<WebKitWebContext> make_web_context(std::filesystem::path const& data_
                                               bool automation) {
   // Without base directories WebKit keeps localStorage and IndexedDB in memory only.
   auto const base = data_dir / "webview";
+  // It holds the sign-in tokens: the user's alone, whatever WebKit's own modes.
+  for (auto const& dir : {base / "data", base / "cache"}) {
+    if (auto made = platform::make_private_dir(dir); !made) {
+      log::global().warn(log::TargetLib, "cannot make the web view's storage private: " + made.error().message);
+    }
+  }
   auto const manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
       "base-data-directory", (base / "data").c_str(), "base-cache-directory", (base / "cache").c_str(), nullptr));
   auto context = GObjectPtr<WebKitWebContext>::adopt(
