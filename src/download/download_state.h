@@ -8,7 +8,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+
+#include "platform/http_get.h"
 
 namespace quorble::download {
 
@@ -23,6 +26,11 @@ struct DownloadState {
   // network or disk work.
   std::mutex mutex;
   std::map<std::string, std::shared_ptr<ControlCell>, std::less<>> running;
+  // The file names of the running transfers: two model ids may name the
+  // same file, and must not write one part file together.
+  std::set<std::string, std::less<>> files;
+  // When a transfer gives up on a server; tests shorten them.
+  platform::HttpLimits limits;
   // Paces progress events; tests drive it to script the event sequence. Set
   // it before any transfer starts.
   SteadyClock clock = [] { return std::chrono::steady_clock::now(); };

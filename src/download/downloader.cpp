@@ -35,18 +35,22 @@ std::uint64_t installed_threshold(std::uint64_t total_bytes) {
 // transfer could be disturbed, released however the transfer ends.
 class RunningEntry {
  public:
-  static Result<std::unique_ptr<RunningEntry>> claim(DownloadState& state, std::string const& model_id) {
+  static Result<std::unique_ptr<RunningEntry>> claim(DownloadState& state, std::string const& model_id,
+                                                     std::string const& file_name) {
     auto control = std::make_shared<ControlCell>(static_cast<std::uint8_t>(Control::Run));
     std::lock_guard lock(state.mutex);
     if (state.running.contains(model_id)) return fail("download already running for " + model_id);
+    if (state.files.contains(file_name)) return fail("download already running into " + file_name);
     state.running.emplace(model_id, control);
-    return std::unique_ptr<RunningEntry>(new RunningEntry(state, model_id, std::move(control)));
+    state.files.insert(file_name);
+    return std::unique_ptr<RunningEntry>(new RunningEntry(state, model_id, file_name, std::move(control)));
   }
   ~RunningEntry() {
     std::lock_guard lock(state_.mutex);
     if (auto it = state_.running.find(model_id_); it != state_.running.end() && it->second == control_) {
       state_.running.erase(it);
     }
+    state_.files.erase(file_name_);
   }
   RunningEntry(RunningEntry const&) = delete;
   RunningEntry& operator=(RunningEntry const&) = delete;
@@ -54,10 +58,11 @@ class RunningEntry {
   [[nodiscard]] ControlCell const& control() const { return *control_; }
 
  private:
-  RunningEntry(DownloadState& state, std::string model_id, std::shared_ptr<ControlCell> control)
-      : state_(state), model_id_(std::move(model_id)), control_(std::move(control)) {}
+  RunningEntry(DownloadState& state, std::string model_id, std::string file_name, std::shared_ptr<ControlCell> control)
+      : state_(state), model_id_(std::move(model_id)), file_name_(std::move(file_name)), control_(std::move(control)) {}
   DownloadState& state_;
   std::string model_id_;
+  std::string file_name_;
   std::shared_ptr<ControlCell> control_;
 };
 
@@ -89,13 +94,16 @@ Result<json> start(App& app, json const& args) {
 
   // Claimed before the part file is looked at, so that a refused second start
   // cannot delete the file a running transfer is writing.
-  auto entry = RunningEntry::claim(app.downloads, request.model_id);
+  auto entry = RunningEntry::claim(app.downloads, request.model_id, file_name);
   if (!entry) return entry.error();
+  request.limits = app.downloads.limits;
 
   std::error_code ec;
   if (resume) {
+    // A link in the part file's place is not followed here either; opening
+    // it for appending then fails.
     auto const size = fs::file_size(request.paths.part_file, ec);
-    if (!ec) request.resume_offset = size;
+    if (!ec && is_regular_file_here(request.paths.part_file)) request.resume_offset = size;
   } else {
     fs::remove(request.paths.part_file, ec);
   }

@@ -10,6 +10,7 @@
 #include "download/download_state.h"
 #include "download/model_files.h"
 #include "lib/app.h"
+#include "platform/http_get.h"
 
 namespace quorble::download {
 
@@ -24,6 +25,7 @@ struct TransferRequest {
   // The client's figure, used when the server states no length.
   std::uint64_t declared_total = 0;
   std::optional<std::string> sha256;
+  platform::HttpLimits limits;
 };
 
 enum class Ending { Completed, Paused, Cancelled };

@@ -21,6 +21,7 @@ class File {
   static constexpr Native None = -1;
 #endif
 
+  // A symbolic link in the file's place is never followed: opening fails.
   // Creates the file, or empties an existing one.
   static Result<File> create(std::filesystem::path const& path);
   // Opens an existing file to add to its end; never creates one.

@@ -11,12 +11,14 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "lib/app.h"
 #include "support/loopback_http_server.h"
 #include "support/command_calls.h"
+#include "support/process_probes.h"
 #include "support/test_files.h"
 
 namespace quorble {
@@ -207,7 +209,7 @@ TEST_F(DownloaderTest, PauseReachesATransferWhoseServerStalled) {
   auto transfer = call_async("download_start", start_args("m", "/m.bin", "m.gguf", BodyBytes));
   ASSERT_TRUE(progress_.wait_for("m", Held));
 
-  // No further byte ever comes; the transfer has no time-out of its own.
+  // No further byte comes; the pause is asked for long before the silence limit.
   call("download_pause", {{"modelId", "m"}});
   auto const outcome = wait(transfer);
   EXPECT_EQ(outcome.value, (json{{"kind", "paused"}}));
@@ -492,6 +494,142 @@ TEST_F(DownloaderTest, ModelsDirectoryThatCannotBeMadeFailsWithoutARecord) {
   EXPECT_FALSE(outcome.ok);
   EXPECT_TRUE(outcome.error.starts_with("cannot create models dir: ")) << outcome.error;
   EXPECT_EQ(log_text(), "");
+}
+
+// Servers that misbehave, and part files a killed host or another program
+// left behind. None of them may corrupt a file or write outside the models
+// directory; a kept part file must still be good to resume from.
+struct HostileCase {
+  std::string name;
+  Resource resource;
+  std::optional<std::string> part_before;  // nullopt: none
+  bool part_is_link = false;               // a link to a file outside instead
+  json extra;                              // resume, sha256 ("body" for the body's digest)
+  std::uint64_t total;
+  std::string answer;                      // "completed", or the start of the error
+  std::optional<std::string> part_after;   // nullopt: none
+  std::size_t requests;
+};
+
+class HostileServer : public DownloaderTest, public ::testing::WithParamInterface<HostileCase> {};
+
+std::string const Body = pseudo_random_bytes(BodyBytes, 7);
+std::string const Old(1000, 'x');
+
+TEST_P(HostileServer, NeitherCorruptsNorEscapes) {
+  auto const& c = GetParam();
+  ASSERT_EQ(Body, body_);
+  app_.downloads.limits.silence = std::chrono::milliseconds{300};
+  fs::create_directories(models());
+  auto const outside = root_ / "outside";
+  write_file(outside, "not yours");
+  if (c.part_is_link) fs::create_symlink(outside, models() / "m.gguf.part");
+  if (c.part_before) write_file(models() / "m.gguf.part", *c.part_before);
+  server_->add("/m.bin", c.resource);
+  json extra = c.extra;
+  if (extra.value("sha256", "") == "body") extra["sha256"] = sha256_hex(body_);
+
+  auto const outcome = call("download_start", start_args("m", "/m.bin", "m.gguf", c.total, extra));
+  server_->release("/m.bin");
+
+  if (c.answer == "completed") {
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    EXPECT_EQ(outcome.value, completed(models() / "m.gguf"));
+    EXPECT_EQ(slurp(models() / "m.gguf"), body_);
+  } else {
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.error.starts_with(c.answer)) << outcome.error;
+    EXPECT_FALSE(fs::exists(models() / "m.gguf"));
+  }
+  if (c.part_is_link && !outcome.ok) {
+    EXPECT_TRUE(fs::is_symlink(models() / "m.gguf.part"));  // left alone, not written through
+  } else if (c.part_after) {
+    EXPECT_EQ(slurp(models() / "m.gguf.part"), *c.part_after);
+  } else {
+    EXPECT_FALSE(fs::exists(models() / "m.gguf.part"));
+  }
+  EXPECT_EQ(slurp(outside), "not yours");
+  EXPECT_EQ(server_->requests().size(), c.requests);
+  EXPECT_FALSE(running("m"));
+}
+
+json const Resume{{"resume", true}};
+json const ResumeChecked{{"resume", true}, {"sha256", "body"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, HostileServer,
+    ::testing::Values(
+        HostileCase{"RangeFromAnotherOffset", {.body = Body, .ranges_from = 0}, Old, false, Resume, BodyBytes,
+                    "server sent a range from byte 0 instead of 1000", Old, 1},
+        HostileCase{"BodyBeyondTheExpectedLength", {.body = Body, .content_length = false}, std::nullopt, false,
+                    json::object(), 40000, "stream error: the server sent more than the expected 40000 bytes",
+                    Body.substr(0, 40000), 1},
+        HostileCase{"CompletePartIsCheckedWithoutAsking", {.body = Body}, Body, false, ResumeChecked, BodyBytes,
+                    "completed", std::nullopt, 0},
+        HostileCase{"CompletePartConfirmedByA416", {.body = Body}, Body, false, Resume, BodyBytes, "completed",
+                    std::nullopt, 1},
+        HostileCase{"CompletePartOfUnknownLengthConfirmedByA416", {.body = Body}, Body, false, Resume, 0,
+                    "completed", std::nullopt, 1},
+        HostileCase{"CompletePartWithTheWrongBytes", {.body = Body}, std::string(BodyBytes, 'w'), false, ResumeChecked,
+                    BodyBytes, "integrity check failed: ", std::nullopt, 0},
+        HostileCase{"PartLongerThanTheFile", {.body = Body}, Body + "extra", false, Resume, 0,
+                    "server returned HTTP 416", Body + "extra", 1},
+        HostileCase{"SilentBeforeTheHead", {.body = Body, .hold_head = true}, Old, false, Resume, BodyBytes,
+                    "request failed: no answer from the server within 1 s", Old, 1},
+        HostileCase{"SilentWithinTheBody", {.body = Body, .hold_after = 20000}, std::nullopt, false, json::object(),
+                    BodyBytes, "stream error: no data from the server for 1 s", Body.substr(0, 20000), 1},
+        HostileCase{"LinkAsThePartToResume", {.body = Body}, std::nullopt, true, Resume, BodyBytes,
+                    "cannot create partial file: ", std::nullopt, 1},
+        HostileCase{"LinkAsThePartToReplace", {.body = Body}, std::nullopt, true, json::object(), BodyBytes,
+                    "completed", std::nullopt, 1}),
+    [](auto const& info) { return info.param.name; });
+
+TEST_F(DownloaderTest, PauseAndCancelReachATransferStillWaitingForItsHead) {
+  struct Case {
+    char const* request;
+    json answer;
+    bool part_kept;
+  };
+  for (auto const& c : {Case{"download_pause", json{{"kind", "paused"}}, true},
+                        Case{"download_cancel", json{{"kind", "cancelled"}}, false}}) {
+    SCOPED_TRACE(c.request);
+    fs::create_directories(models());
+    write_file(models() / "m.gguf.part", Old);
+    server_ = std::make_unique<LoopbackHttpServer>();
+    server_->add("/m.bin", {.body = body_, .hold_head = true});
+    auto transfer = call_async("download_start", start_args("m", "/m.bin", "m.gguf", BodyBytes, Resume));
+    ASSERT_TRUE(test::eventually([&] { return server_->requests().size() == 1; }));
+
+    call(c.request, {{"modelId", "m"}, {"fileName", "m.gguf"}});
+    auto const outcome = wait(transfer);
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    EXPECT_EQ(outcome.value, c.answer);
+    EXPECT_EQ(fs::exists(models() / "m.gguf.part"), c.part_kept);
+    EXPECT_FALSE(running("m"));
+  }
+  // Nothing of the stopped transfers stands in the way of a new one.
+  server_->add("/m.bin", {.body = body_});
+  auto const fresh = call("download_start", start_args("m", "/m.bin", "m.gguf", BodyBytes));
+  ASSERT_TRUE(fresh.ok) << fresh.error;
+  EXPECT_EQ(slurp(models() / "m.gguf"), body_);
+}
+
+TEST_F(DownloaderTest, TwoModelIdsCannotWriteOnePartFile) {
+  constexpr std::size_t Held = 10000;
+  app_.downloads.clock = [t = std::chrono::steady_clock::time_point{}]() mutable { return t += std::chrono::hours{1}; };
+  server_->add("/m.bin", {.body = body_, .hold_after = Held});
+  auto first = call_async("download_start", start_args("a", "/m.bin", "m.gguf", BodyBytes));
+  ASSERT_TRUE(progress_.wait_for("a", Held));
+
+  auto const second = call("download_start", start_args("b", "/m.bin", "m.gguf", BodyBytes, Resume));
+  EXPECT_FALSE(second.ok);
+  EXPECT_EQ(second.error, "download already running into m.gguf");
+  EXPECT_EQ(server_->requests().size(), 1u);
+
+  server_->release("/m.bin");
+  ASSERT_TRUE(wait(first).ok);
+  EXPECT_EQ(slurp(models() / "m.gguf"), body_);
+  EXPECT_TRUE(call("download_start", start_args("b", "/m.bin", "m.gguf", BodyBytes)).ok);
 }
 
 struct StatusCase {

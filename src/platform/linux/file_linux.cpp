@@ -15,7 +15,8 @@ namespace {
 constexpr mode_t NewFileMode = 0644;
 
 Result<File::Native> open_fd(std::filesystem::path const& path, int flags) {
-  int const fd = ::open(path.c_str(), flags | O_CLOEXEC, NewFileMode);
+  // A link planted in the file's place would send the writes elsewhere.
+  int const fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, NewFileMode);
   if (fd < 0) return fail(errno_text(errno));
   return fd;
 }

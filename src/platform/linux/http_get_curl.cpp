@@ -1,6 +1,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -32,9 +33,11 @@ bool starts_with_nocase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+using Clock = std::chrono::steady_clock;
+
 class CurlGet {
  public:
-  explicit CurlGet(HttpBodySink& sink) : sink_(sink) {}
+  CurlGet(HttpBodySink& sink, HttpLimits const& limits) : sink_(sink), limits_(limits) {}
   std::optional<HttpGetFailure> run(std::string const& url, std::uint64_t range_start);
 
  private:
@@ -46,6 +49,12 @@ class CurlGet {
   bool deliver_head();
 
   HttpBodySink& sink_;
+  HttpLimits const limits_;
+  // Anything from the server: a line of a head or a piece of a body.
+  Clock::time_point last_heard_ = Clock::now();
+  bool silent_ = false;
+  std::optional<std::uint64_t> range_start_;
+  std::optional<std::uint64_t> complete_length_;
   // Both outlive the handle that points at them.
   UrlHandle url_;
   HeaderList headers_;
@@ -81,19 +90,22 @@ std::optional<HttpGetFailure> CurlGet::run(std::string const& url, std::uint64_t
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(c, CURLOPT_BUFFERSIZE, ReceiveBufferBytes);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers_.get());
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, curl_error_);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &CurlGet::on_header);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &CurlGet::on_body);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
-  // Also consulted while no data flows, so a stalled server can still be
-  // paused or cancelled.
+  // Also consulted while no data flows, before the head too, so a stalled
+  // server can still be paused or cancelled, and its silence noticed.
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &CurlGet::on_tick);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
 
+  last_heard_ = Clock::now();
   CURLcode const rc = curl_easy_perform(c);
+  if (silent_) return HttpGetFailure{head_delivered_, silence_text(head_delivered_, limits_.silence)};
   if (sink_ended_) return std::nullopt;
   if (rc != CURLE_OK) {
     return HttpGetFailure{head_delivered_, curl_error_[0] != '\0' ? curl_error_ : curl_easy_strerror(rc)};
@@ -104,11 +116,13 @@ std::optional<HttpGetFailure> CurlGet::run(std::string const& url, std::uint64_t
 }
 
 std::size_t CurlGet::on_header(char* data, std::size_t size, std::size_t count, void* self) {
+  static_cast<CurlGet*>(self)->last_heard_ = Clock::now();
   return static_cast<CurlGet*>(self)->header_line({data, size * count}) ? size * count : 0;
 }
 
 std::size_t CurlGet::on_body(char* data, std::size_t size, std::size_t count, void* self) {
   auto* get = static_cast<CurlGet*>(self);
+  get->last_heard_ = Clock::now();
   if (!get->head_delivered_ && !get->deliver_head()) return 0;
   if (!get->sink_.piece({data, size * count})) {
     get->sink_ended_ = true;
@@ -119,16 +133,27 @@ std::size_t CurlGet::on_body(char* data, std::size_t size, std::size_t count, vo
 
 int CurlGet::on_tick(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* get = static_cast<CurlGet*>(self);
-  if (!get->head_delivered_ || get->sink_.keep_waiting()) return 0;
-  get->sink_ended_ = true;
+  if (!get->sink_.keep_waiting()) {
+    get->sink_ended_ = true;
+    return 1;
+  }
+  if (Clock::now() - get->last_heard_ < get->limits_.silence) return 0;
+  get->silent_ = true;
   return 1;
 }
 
 bool CurlGet::header_line(std::string_view line) {
   if (line.starts_with("HTTP/")) {
     location_seen_ = false;
+    range_start_.reset();
+    complete_length_.reset();
   } else if (starts_with_nocase(line, "location:")) {
     location_seen_ = true;
+  } else if (constexpr std::string_view Range = "content-range:"; starts_with_nocase(line, Range)) {
+    HttpHead read;
+    read_content_range(line.substr(Range.size()), read);
+    range_start_ = read.range_start;
+    complete_length_ = read.complete_length;
   } else if ((line == "\r\n" || line == "\n") && !head_delivered_) {
     long code = 0;
     curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &code);
@@ -145,7 +170,7 @@ bool CurlGet::deliver_head() {
   curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &code);
   curl_off_t length = -1;
   curl_easy_getinfo(curl_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  HttpHead head{static_cast<int>(code), std::nullopt};
+  HttpHead head{static_cast<int>(code), std::nullopt, range_start_, complete_length_};
   if (length >= 0) head.content_length = static_cast<std::uint64_t>(length);
   if (!sink_.head(head)) {
     sink_ended_ = true;
@@ -156,8 +181,9 @@ bool CurlGet::deliver_head() {
 
 }  // namespace
 
-std::optional<HttpGetFailure> http_get(std::string const& url, std::uint64_t range_start, HttpBodySink& sink) {
-  return CurlGet(sink).run(url, range_start);
+std::optional<HttpGetFailure> http_get(std::string const& url, std::uint64_t range_start, HttpBodySink& sink,
+                                       HttpLimits const& limits) {
+  return CurlGet(sink, limits).run(url, range_start);
 }
 
 }  // namespace quorble::platform

@@ -15,10 +15,17 @@ namespace {
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD LargestIo = std::numeric_limits<DWORD>::max() / 2;
 
+// A link planted in the file's place would send the writes elsewhere: the
+// link itself is opened, never its target, and then refused.
 Result<File::Native> open_handle(std::filesystem::path const& path, DWORD access, DWORD disposition) {
-  HANDLE const handle =
-      ::CreateFileW(path.c_str(), access, ShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE const handle = ::CreateFileW(path.c_str(), access, ShareAll, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return fail(last_error_text());
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    ::CloseHandle(handle);
+    return fail("the file is a link");
+  }
   return handle;
 }
 

@@ -16,7 +16,7 @@ namespace {
 constexpr wchar_t const* UserAgent = L"Quorble-Desktop";
 // Reads are capped at this size; the server's pace decides how full they are.
 constexpr DWORD ReceiveBufferBytes = 1024 * 1024;
-// WinHTTP reads 0 as "wait for ever" for every phase of a request.
+// WinHTTP reads 0 as "wait for ever"; name resolution has no limit of ours.
 constexpr int NoTimeout = 0;
 
 struct InternetCloser {
@@ -25,7 +25,20 @@ struct InternetCloser {
 // Session, connection and request; each closed before the one it came from.
 using InternetHandle = std::unique_ptr<void, InternetCloser>;
 
-HttpGetFailure last_failure(bool after_head) { return HttpGetFailure{after_head, last_error_text()}; }
+// A receive time-out is the server's silence; it reads as such.
+HttpGetFailure last_failure(bool after_head, HttpLimits const& limits) {
+  if (::GetLastError() == ERROR_WINHTTP_TIMEOUT) return HttpGetFailure{after_head, silence_text(after_head, limits.silence)};
+  return HttpGetFailure{after_head, last_error_text()};
+}
+
+std::optional<std::wstring> header_text(HINTERNET request, DWORD query) {
+  wchar_t text[128] = {};
+  DWORD size = sizeof text;
+  if (!::WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, text, &size, WINHTTP_NO_HEADER_INDEX)) {
+    return std::nullopt;
+  }
+  return std::wstring(text);
+}
 
 std::optional<std::uint64_t> content_length(HINTERNET request) {
   // As text: a model file can be larger than the 32-bit number form allows.
@@ -44,7 +57,8 @@ std::optional<std::uint64_t> content_length(HINTERNET request) {
 
 }  // namespace
 
-std::optional<HttpGetFailure> http_get(std::string const& url, std::uint64_t range_start, HttpBodySink& sink) {
+std::optional<HttpGetFailure> http_get(std::string const& url, std::uint64_t range_start, HttpBodySink& sink,
+                                       HttpLimits const& limits) {
   std::wstring const wide_url = widen(url);
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
@@ -53,7 +67,7 @@ std::optional<HttpGetFailure> http_get(std::string const& url, std::uint64_t ran
   parts.dwUrlPathLength = static_cast<DWORD>(-1);
   parts.dwExtraInfoLength = static_cast<DWORD>(-1);
   if (!::WinHttpCrackUrl(wide_url.c_str(), static_cast<DWORD>(wide_url.size()), 0, &parts)) {
-    return last_failure(false);
+    return last_failure(false, limits);
   }
   // The address comes from the page: only web transfers.
   if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) {
@@ -66,14 +80,18 @@ std::optional<HttpGetFailure> http_get(std::string const& url, std::uint64_t ran
 
   InternetHandle const session(::WinHttpOpen(UserAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                              WINHTTP_NO_PROXY_BYPASS, 0));
-  if (!session) return last_failure(false);
-  ::WinHttpSetTimeouts(session.get(), NoTimeout, NoTimeout, NoTimeout, NoTimeout);
+  if (!session) return last_failure(false, limits);
+  // The receive limit covers the wait for the head and every read: a server
+  // that goes silent for that long has stalled. A pause or cancel meanwhile
+  // takes effect when a read returns.
+  int const silence = static_cast<int>(limits.silence.count());
+  ::WinHttpSetTimeouts(session.get(), NoTimeout, static_cast<int>(limits.connect.count()), silence, silence);
   InternetHandle const connection(::WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
-  if (!connection) return last_failure(false);
+  if (!connection) return last_failure(false, limits);
   DWORD const flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
   InternetHandle const request(::WinHttpOpenRequest(connection.get(), L"GET", target.c_str(), nullptr,
                                                     WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
-  if (!request) return last_failure(false);
+  if (!request) return last_failure(false, limits);
   // Redirects are followed by default, never from https down to http.
 
   std::wstring range;
@@ -81,27 +99,29 @@ std::optional<HttpGetFailure> http_get(std::string const& url, std::uint64_t ran
   if (!::WinHttpSendRequest(request.get(), range.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : range.c_str(),
                             static_cast<DWORD>(range.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
       !::WinHttpReceiveResponse(request.get(), nullptr)) {
-    return last_failure(false);
+    return last_failure(false, limits);
   }
 
   DWORD status = 0;
   DWORD status_size = sizeof status;
   if (!::WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &status_size, WINHTTP_NO_HEADER_INDEX)) {
-    return last_failure(false);
+    return last_failure(false, limits);
   }
-  if (!sink.head(HttpHead{static_cast<int>(status), content_length(request.get())})) return std::nullopt;
+  HttpHead head{static_cast<int>(status), content_length(request.get())};
+  if (auto range = header_text(request.get(), WINHTTP_QUERY_CONTENT_RANGE)) read_content_range(narrow(*range), head);
+  if (!sink.head(head)) return std::nullopt;
 
   std::vector<char> buffer(ReceiveBufferBytes);
   for (;;) {
     // Waits until some data is there, so each piece is handed over as it
     // arrives rather than once the buffer is full.
     DWORD available = 0;
-    if (!::WinHttpQueryDataAvailable(request.get(), &available)) return last_failure(true);
+    if (!::WinHttpQueryDataAvailable(request.get(), &available)) return last_failure(true, limits);
     if (available == 0) return std::nullopt;  // end of body
     DWORD got = 0;
     if (!::WinHttpReadData(request.get(), buffer.data(), std::min(available, ReceiveBufferBytes), &got)) {
-      return last_failure(true);
+      return last_failure(true, limits);
     }
     if (got == 0) return std::nullopt;
     if (!sink.piece({buffer.data(), got})) return std::nullopt;

@@ -274,6 +274,7 @@ void LoopbackHttpServer::serve(SocketId fd) {
   [&] {
     if (head.path.empty()) return;
     if (!found) resource.status = 404;
+    if (resource.hold_head && !wait_for_release(head.path)) return;
     if (!resource.redirect_to.empty()) {
       send_all(fd, "HTTP/1.1 302 Found\r\nLocation: " + resource.redirect_to +
                        "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
@@ -296,11 +297,14 @@ void LoopbackHttpServer::serve(SocketId fd) {
     int status = resource.status;
     if (status == 200 && resource.ranges && parse_range_start(head.range, start)) {
       status = start < size ? 206 : 416;
+      if (resource.ranges_from != Never) start = resource.ranges_from;
     }
     if (status != 200 && status != 206) {
       auto const text = "error " + std::to_string(status) + "\n";
+      // As a real server says how long the whole file is.
+      std::string const range = status == 416 ? "\r\nContent-Range: bytes */" + std::to_string(size) : "";
       send_all(fd, "HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
-                       "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(text.size()) +
+                       "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(text.size()) + range +
                        "\r\nConnection: close\r\n\r\n" + text);
       return;
     }

@@ -3,7 +3,8 @@
 // (POSIX sockets, or Winsock in the Windows tests):
 // one thread per connection, one request per connection, byte ranges, and
 // faults a real server shows (ignored ranges, error statuses, bodies without
-// a length, dropped connections, stalls, redirects).
+// a length, dropped connections, stalls before and after the head, redirects,
+// ranges other than the one asked for).
 
 #include <condition_variable>
 #include <cstdint>
@@ -41,6 +42,10 @@ struct Resource {
   std::function<void(std::size_t piece)> before_piece{};
   // Non-empty: answered "302 Found" pointing at this path.
   std::string redirect_to{};
+  // Sends nothing at all, not even the head, until release() names the path.
+  bool hold_head = false;
+  // A Range request is answered 206 with the bytes from here, whatever it asked.
+  std::size_t ranges_from = Never;
 };
 
 #ifdef _WIN32
