@@ -37,11 +37,29 @@ function setup(downloads = fakeDownloads(), ram: number | null = 32, clock = { n
 }
 
 describe('LocalModelsModel.init and reloadModels', () => {
-  it('starts with a fresh record per catalog entry and unknown memory', () => {
+  it('starts with a record per catalog entry still being checked, and unknown memory', () => {
     const { store } = setup();
     expect(Object.keys(store.getState().models)).toEqual(DESKTOP_LOCAL_MODELS.map((m) => m.id));
-    expect(store.getState().models[PHI.id]).toEqual(freshRecord(PHI.sizeBytes));
+    expect(store.getState().models[PHI.id]).toEqual(freshRecord(PHI.sizeBytes, 'checking'));
     expect(store.getState().totalRamGb).toBeNull();
+  });
+
+  it('claims no status before the host has answered; a model whose query fails can still be downloaded', async () => {
+    const answer = defer<{ status: string; bytesWritten: number; totalBytes: number }>();
+    const downloads = fakeDownloads({
+      getStatus: vi.fn(async (model) => {
+        if (model.id === PHI.id) throw 'cannot resolve app data dir: x';
+        return model.id === QWEN.id ? answer.promise : { status: 'idle', bytesWritten: 0, totalBytes: model.sizeBytes };
+      }),
+    });
+    const { store, record } = setup(downloads);
+    const initialized = store.getState().init();
+    await Promise.resolve();
+    expect(record().status).toBe('checking');
+    answer.resolve({ status: 'paused', bytesWritten: 10, totalBytes: 100 });
+    await initialized;
+    expect(record().status).toBe('paused');
+    expect(record(PHI.id).status).toBe('idle');
   });
 
   it("takes the host's view of every model, keeps a record whose query fails, then reads the disk", async () => {

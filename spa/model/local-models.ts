@@ -111,7 +111,8 @@ export function createLocalModelsModel({
               error: null,
             }));
           } catch {
-            // The record stays as it was.
+            // The record stays as it was; one never checked can only offer the download.
+            update(model.id, (record) => (record.status === 'checking' ? { ...record, status: 'idle' } : record));
           }
         }),
       );
@@ -135,7 +136,8 @@ export function createLocalModelsModel({
     };
 
     return {
-      models: Object.fromEntries(entries.map((model) => [model.id, freshRecord(model.sizeBytes)])),
+      // Until the host has answered, no card may claim a model is not downloaded (and offer it).
+      models: Object.fromEntries(entries.map((model) => [model.id, freshRecord(model.sizeBytes, 'checking')])),
       freeDiskBytes: 0,
       installedBytes: 0,
       totalRamGb: null,

@@ -50,7 +50,11 @@ export function LocalModelCard({ model, onOpen, footer }: LocalModelCardProps) {
   };
 
   return (
-    <article className="lm-card" data-testid={`local-model-card-${model.id}`} data-status={record.status}>
+    <article
+      className="lm-card"
+      data-testid={`local-model-card-${model.id}`}
+      data-status={record.status === 'checking' ? undefined : record.status}
+    >
       <div className="lm-card__row">
         <button
           type="button"
