@@ -30,7 +30,7 @@ struct DownloadState {
   // same file, and must not write one part file together.
   std::set<std::string, std::less<>> files;
   // When a transfer gives up on a server; tests shorten them.
-  platform::HttpLimits limits;
+  platform::HttpOptions limits;
   // Paces progress events; tests drive it to script the event sequence. Set
   // it before any transfer starts.
   SteadyClock clock = [] { return std::chrono::steady_clock::now(); };

@@ -25,7 +25,7 @@ struct TransferRequest {
   // The client's figure, used when the server states no length.
   std::uint64_t declared_total = 0;
   std::optional<std::string> sha256;
-  platform::HttpLimits limits;
+  platform::HttpOptions limits;
 };
 
 enum class Ending { Completed, Paused, Cancelled };

@@ -2,7 +2,7 @@
 // An HTTP GET whose body is handed over piece by piece as it arrives, for the
 // downloader. Redirects are followed. A transfer of several gigabytes must
 // not be cut by a time-out on the whole, so only a connection that is not
-// made, or a server that goes silent, ends it (HttpLimits). Only http and
+// made, or a server that goes silent, ends it (HttpOptions). Only http and
 // https addresses are fetched. Implemented per platform (libcurl on Linux,
 // WinHTTP on Windows).
 
@@ -24,13 +24,18 @@ struct HttpHead {
   // length (all a 416's "bytes */N" tells).
   std::optional<std::uint64_t> range_start;
   std::optional<std::uint64_t> complete_length;
+  // Where a redirect that was not followed points, as an absolute address.
+  std::string location;
 };
 
-struct HttpLimits {
+struct HttpOptions {
   std::chrono::milliseconds connect{30'000};
   // Neither the head nor a byte of the body for this long: the server has
   // stalled.
   std::chrono::milliseconds silence{60'000};
+  // False: a redirect's head reaches the sink, with its location, and the
+  // caller decides whether to go there.
+  bool follow_redirects = true;
 };
 
 class HttpBodySink {
@@ -56,7 +61,7 @@ struct HttpGetFailure {
 // Succeeds when the body ended or the sink ended the transfer; the sink then
 // knows which.
 std::optional<HttpGetFailure> http_get(std::string const& url, std::uint64_t range_start, HttpBodySink& sink,
-                                       HttpLimits const& limits = {});
+                                       HttpOptions const& limits = {});
 
 namespace detail {
 inline std::optional<std::uint64_t> decimal(std::string_view text) {

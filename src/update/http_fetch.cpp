@@ -1,100 +1,102 @@
 #include "update/http_fetch.h"
 
-#include <curl/curl.h>
+#include <algorithm>
+#include <cctype>
 
-#include "platform/linux/curl_handle.h"
+#include "platform/http_get.h"
 
 namespace quorble::update {
 
 namespace {
 
-constexpr long MaxRedirects = 10;
-constexpr long ConnectTimeoutSeconds = 30;
-// A transfer slower than this for this long has stalled; the page would
-// otherwise show a progress bar that never moves again.
-constexpr long StallBytesPerSecond = 1;
-constexpr long StallSeconds = 60;
-constexpr long ReceiveBufferBytes = 256 * 1024;
+constexpr int MaxRedirects = 10;
 
-class Get {
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+std::string scheme_of(std::string_view url) {
+  auto const end = url.find("://");
+  return end == std::string_view::npos ? std::string() : lower(url.substr(0, end));
+}
+
+// The host of an http(s) address, without user, port or brackets.
+std::string host_of(std::string_view url) {
+  auto const start = url.find("://");
+  if (start == std::string_view::npos) return {};
+  auto authority = url.substr(start + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (auto const at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  if (authority.starts_with('[')) return lower(authority.substr(1, authority.find(']') - 1));
+  return lower(authority.substr(0, authority.find(':')));
+}
+
+bool is_loopback(std::string_view url) {
+  auto const host = host_of(url);
+  return host == "localhost" || host == "::1" || host.starts_with("127.");
+}
+
+// Only https may lead on, and only to https: a redirect must not take the
+// update from a protected connection to one anybody on the way can change.
+// The stand-in update host of the tests answers on loopback over http.
+Result<Unit> check_redirect(std::string const& from, std::string const& to) {
+  bool const secure = scheme_of(from) == "https" && scheme_of(to) == "https";
+  bool const local = is_loopback(from) && is_loopback(to) && scheme_of(to).starts_with("http");
+  if (secure || local) return Unit{};
+  return fail("refused a redirect from " + from + " to " + to + ": only https may lead to https");
+}
+
+class Sink final : public platform::HttpBodySink {
  public:
-  Get(std::string const& url, BodyHandlers const& handlers) : url_(url), handlers_(handlers) {}
+  explicit Sink(BodyHandlers const& handlers) : handlers_(handlers) {}
 
-  Result<Unit> run() {
-    curl_ = platform::new_curl();
-    if (!curl_) return fail("cannot start an HTTP session");
-    CURL* const c = curl_.get();
-    curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, MaxRedirects);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, StallBytesPerSecond);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, StallSeconds);
-    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, ReceiveBufferBytes);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, curl_error_);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Get::on_body);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
-
-    CURLcode const rc = curl_easy_perform(c);
-    if (failure_) return *failure_;
-    if (rc != CURLE_OK) return fail(curl_error_[0] != '\0' ? curl_error_ : curl_easy_strerror(rc));
-    // An empty body calls no write callback, yet its status still counts.
-    if (!started_) {
-      if (auto started = start(); !started) return started.error();
+  bool head(platform::HttpHead const& head) override {
+    if (head.status >= 300 && head.status < 400 && !head.location.empty()) {
+      redirect = head.location;
+      return false;
     }
-    return Unit{};
+    if (head.status < 200 || head.status > 299) return stop(fail("server returned HTTP " + std::to_string(head.status)));
+    if (!handlers_.on_start) return true;
+    return take(handlers_.on_start(head.content_length));
   }
+  bool piece(std::span<char const> bytes) override { return take(handlers_.on_piece(bytes)); }
+  bool keep_waiting() override { return true; }
+
+  std::optional<std::string> redirect;
+  std::optional<Error> failure;
 
  private:
-  // Bodies of redirects that curl follows never reach this callback, so the
-  // first piece belongs to the final response.
-  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self) {
-    auto* get = static_cast<Get*>(self);
-    std::size_t const length = size * count;
-    try {
-      if (!get->started_) {
-        if (auto started = get->start(); !started) {
-          get->failure_ = started.error();
-          return 0;
-        }
-      }
-      if (auto taken = get->handlers_.on_piece({data, length}); !taken) {
-        get->failure_ = taken.error();
-        return 0;
-      }
-    } catch (std::exception const& e) {
-      get->failure_ = Error{e.what()};
-      return 0;
-    }
-    return length;
+  bool take(Result<Unit> const& taken) { return taken ? true : stop(taken.error()); }
+  bool stop(Error error) {
+    failure = std::move(error);
+    return false;
   }
-
-  Result<Unit> start() {
-    started_ = true;
-    long status = 0;
-    curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299) return fail("server returned HTTP " + std::to_string(status));
-    curl_off_t length = -1;
-    curl_easy_getinfo(curl_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    std::optional<std::uint64_t> stated;
-    if (length >= 0) stated = static_cast<std::uint64_t>(length);
-    return handlers_.on_start ? handlers_.on_start(stated) : Result<Unit>(Unit{});
-  }
-
-  std::string const& url_;
   BodyHandlers const& handlers_;
-  platform::CurlHandle curl_;
-  bool started_ = false;
-  std::optional<Error> failure_;
-  char curl_error_[CURL_ERROR_SIZE] = {};
 };
 
 }  // namespace
 
-Result<Unit> http_get(std::string const& url, BodyHandlers const& handlers) { return Get(url, handlers).run(); }
+Result<Unit> http_get(std::string const& url, BodyHandlers const& handlers) {
+  platform::HttpOptions options;
+  // Each redirect is looked at before it is followed.
+  options.follow_redirects = false;
+  std::string current = url;
+  for (int redirects = 0;; ++redirects) {
+    Sink sink(handlers);
+    auto const failure = platform::http_get(current, 0, sink, options);
+    if (sink.failure) return *sink.failure;
+    if (sink.redirect) {
+      if (redirects == MaxRedirects) return fail("too many redirects");
+      if (auto allowed = check_redirect(current, *sink.redirect); !allowed) return allowed.error();
+      current = *sink.redirect;
+      continue;
+    }
+    if (failure) return fail(failure->message);
+    return Unit{};
+  }
+}
 
 Result<std::string> http_get_text(std::string const& url, std::size_t max_bytes) {
   std::string body;

@@ -1,6 +1,7 @@
 #pragma once
-// HTTP GET for the update facility: the manifest into memory, the package
-// piece by piece to a caller that writes it away.
+// HTTP GET for the update facility, on the platform's HTTP client: the
+// manifest into memory, the package piece by piece to a caller that writes
+// it away.
 
 #include <cstdint>
 #include <functional>
@@ -23,8 +24,10 @@ struct BodyHandlers {
   std::function<Result<Unit>(std::span<char const> piece)> on_piece;
 };
 
-// Follows redirects (http and https only). Errors: "server returned HTTP
-// <status>", the transfer's own failure text, or what a handler answered.
+// Follows redirects from https to https only (and between loopback
+// addresses, where the tests' update host answers). Errors: "server returned
+// HTTP <status>", a refused redirect, the transfer's own failure text, or
+// what a handler answered.
 Result<Unit> http_get(std::string const& url, BodyHandlers const& handlers);
 
 Result<std::string> http_get_text(std::string const& url, std::size_t max_bytes = MaxManifestBytes);

@@ -88,6 +88,10 @@ Result<Update> read_manifest(std::string_view text, std::string_view platform) {
   auto signature = required_text(*entry, "signature", where);
   if (!signature) return signature.error();
   update.signature = std::move(signature).value();
+  if (auto const size = entry->find("size"); size != entry->end() && !size->is_null()) {
+    if (!size->is_number_unsigned()) return invalid("size" + where + " is not a byte count");
+    update.size = size->get<std::uint64_t>();
+  }
   return update;
 }
 

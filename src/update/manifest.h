@@ -2,8 +2,10 @@
 // The update manifest the update host serves (its form is documented in
 // docs/updates.md):
 //   {"version": "1.4.0", "notes": "...", "pub_date": "2025-03-01T12:00:00Z",
-//    "platforms": {"linux-x86_64": {"url": "...", "signature": "..."}, ...}}
+//    "platforms": {"linux-x86_64": {"url": "...", "signature": "...", "size": 123}, ...}}
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,9 @@ struct Update {
   std::string pub_date;   // RFC 3339 text as given; empty when absent
   std::string url;        // of the package for this platform
   std::string signature;  // Base64 of the package's .minisig file
+  // The package's length in bytes, when the manifest states it; a package
+  // that grows past it is refused.
+  std::optional<std::uint64_t> size;
 };
 
 // The manifest key of the platform this program was built for, such as

@@ -1,13 +1,12 @@
 #include "update/minisign.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <iterator>
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#include "platform/signature.h"
 #include "update/base64.h"
 
 namespace quorble::update {
@@ -21,17 +20,6 @@ constexpr std::string_view AlgorithmPrehashed = "ED";
 constexpr std::size_t AlgorithmBytes = 2;
 constexpr std::size_t KeyBlobBytes = AlgorithmBytes + KeyIdBytes + PublicKeyBytes;
 constexpr std::size_t SignatureBlobBytes = AlgorithmBytes + KeyIdBytes + SignatureBytes;
-constexpr std::size_t Blake2b512Bytes = 64;
-constexpr std::size_t ReadChunkBytes = 64 * 1024;
-
-struct PkeyFree {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct MdCtxFree {
-  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
-using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
-using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
 
 // Lines without their line ends; blank lines at the end are dropped, as an
 // editor or a JSON tool may add or remove a final newline.
@@ -56,15 +44,7 @@ void copy_into(std::array<std::uint8_t, N>& out, std::vector<std::uint8_t> const
 
 Result<bool> ed25519_verify(PublicKey const& key, std::array<std::uint8_t, SignatureBytes> const& signature,
                             unsigned char const* message, std::size_t length) {
-  Pkey pkey(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.key.data(), key.key.size()));
-  if (!pkey) return fail("cannot load the Ed25519 public key");
-  MdCtx ctx(EVP_MD_CTX_new());
-  if (!ctx) return fail("out of memory");
-  // Ed25519 hashes internally, so no digest is named.
-  if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) {
-    return fail("cannot start an Ed25519 verification");
-  }
-  return EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), message, length) == 1;
+  return platform::ed25519_verify(key.key, signature, {message, length});
 }
 
 Result<std::vector<unsigned char>> read_whole_file(std::filesystem::path const& path) {
@@ -75,27 +55,10 @@ Result<std::vector<unsigned char>> read_whole_file(std::filesystem::path const& 
   return bytes;
 }
 
-Result<std::vector<unsigned char>> blake2b512_of_file(std::filesystem::path const& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot read " + path.string());
-  MdCtx ctx(EVP_MD_CTX_new());
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_blake2b512(), nullptr) != 1) {
-    return fail("cannot start a BLAKE2b-512 digest");
-  }
-  std::vector<char> chunk(ReadChunkBytes);
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    if (in.bad()) return fail("cannot read " + path.string());
-    if (EVP_DigestUpdate(ctx.get(), chunk.data(), static_cast<std::size_t>(in.gcount())) != 1) {
-      return fail("BLAKE2b-512 digest failed");
-    }
-  }
-  std::vector<unsigned char> digest(Blake2b512Bytes);
-  unsigned int length = 0;
-  if (EVP_DigestFinal_ex(ctx.get(), digest.data(), &length) != 1 || length != Blake2b512Bytes) {
-    return fail("BLAKE2b-512 digest failed");
-  }
-  return digest;
+Result<std::vector<unsigned char>> blake2b512_digest(std::filesystem::path const& path) {
+  auto digest = platform::blake2b512_of_file(path);
+  if (!digest) return digest.error();
+  return std::vector<unsigned char>(digest.value().begin(), digest.value().end());
 }
 
 }  // namespace
@@ -181,13 +144,17 @@ Result<Unit> check_key_id(PublicKey const& key, Signature const& signature) {
 
 Result<Unit> verify_file(PublicKey const& key, Signature const& signature, std::filesystem::path const& file) {
   if (auto same = check_key_id(key, signature); !same) return same.error();
-  auto message = signature.prehashed ? blake2b512_of_file(file) : read_whole_file(file);
+  auto message = signature.prehashed ? blake2b512_digest(file) : read_whole_file(file);
   if (!message) return message.error();
   auto const& bytes = message.value();
   auto file_ok = ed25519_verify(key, signature.signature, bytes.data(), bytes.size());
   if (!file_ok) return file_ok.error();
   if (!file_ok.value()) return fail("signature does not match the package");
+  return verify_trusted_comment(key, signature);
+}
 
+Result<Unit> verify_trusted_comment(PublicKey const& key, Signature const& signature) {
+  if (auto same = check_key_id(key, signature); !same) return same.error();
   // The trusted comment is bound to this very signature, so it cannot be
   // moved onto another file's signature either.
   std::vector<unsigned char> signed_comment(signature.signature.begin(), signature.signature.end());

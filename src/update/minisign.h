@@ -56,9 +56,15 @@ Result<Signature> read_signature(std::string_view signature_file);
 // when it does not. Known before the signed file is at hand.
 Result<Unit> check_key_id(PublicKey const& key, Signature const& signature);
 
-// Checks `file` against `signature` made by `key`. Errors are one of
-// "key id mismatch (...)", "signature does not match the package",
-// "trusted comment signature does not match", or a read failure.
+// Checks that the trusted comment is the one `key` signed along with this
+// very signature: "trusted comment signature does not match" otherwise.
+// Known before the signed file is at hand, so the comment can be read (and
+// acted on) before anything is downloaded.
+Result<Unit> verify_trusted_comment(PublicKey const& key, Signature const& signature);
+
+// Checks `file` against `signature` made by `key`, and the trusted comment.
+// Errors are one of "key id mismatch (...)", "signature does not match the
+// package", "trusted comment signature does not match", or a read failure.
 Result<Unit> verify_file(PublicKey const& key, Signature const& signature, std::filesystem::path const& file);
 
 }  // namespace quorble::update

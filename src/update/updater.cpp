@@ -1,5 +1,7 @@
 #include "update/updater.h"
 
+#include <algorithm>
+
 #include "app_config.h"
 #include "lib/log.h"
 #include "lib/paths.h"
@@ -16,6 +18,7 @@ constexpr std::string_view CheckFailed = "update check failed: ";
 constexpr std::string_view DownloadFailed = "update download failed: ";
 constexpr std::string_view InstallFailed = "update install failed: ";
 constexpr std::string_view VerificationFailed = "signature verification failed: ";
+constexpr std::string_view Refused = "update refused: ";
 
 Error prefixed(std::string_view prefix, Error const& error) { return fail(std::string(prefix) + error.message); }
 
@@ -43,10 +46,43 @@ Result<std::pair<PublicKey, Signature>> signature_for(Settings const& settings, 
   return std::pair{key.value(), sig.value()};
 }
 
+// The signed trusted comment vouches for what the unsigned manifest says:
+// which program, which version, which platform. Checked before downloading.
+Result<Unit> check_vouched_for(Settings const& settings, Update const& update, PublicKey const& key,
+                               Signature const& sig) {
+  if (auto signed_comment = verify_trusted_comment(key, sig); !signed_comment) {
+    return prefixed(VerificationFailed, signed_comment.error());
+  }
+  std::string const expected = settings.program + " " + update.version + " " + settings.platform;
+  if (sig.trusted_comment != expected) {
+    return fail(std::string(Refused) + "the package is signed as \"" + sig.trusted_comment + "\", not as \"" +
+                expected + "\"");
+  }
+  return Unit{};
+}
+
+// How long the package may grow: what the manifest states, within the
+// ceiling, and within the legacy form's limit for such signatures.
+Result<std::uint64_t> package_limit(Update const& update, Signature const& sig) {
+  std::uint64_t limit = std::min(update.size.value_or(MaxPackageBytes), MaxPackageBytes);
+  if (update.size && *update.size > MaxPackageBytes) {
+    return fail(std::string(Refused) + "the package is larger than " + std::to_string(MaxPackageBytes) + " bytes");
+  }
+  if (!sig.prehashed) {
+    if (update.size && *update.size > MaxLegacySignedBytes) {
+      return fail(std::string(Refused) + "a package over " + std::to_string(MaxLegacySignedBytes) +
+                  " bytes must not be signed in the legacy form");
+    }
+    limit = std::min(limit, MaxLegacySignedBytes);
+  }
+  return limit;
+}
+
 }  // namespace
 
 Settings program_settings() {
   Settings settings;
+  settings.program = std::string(config::PackageName);
   settings.manifest_url = std::string(config::UpdateHost) + std::string(config::UpdatePath);
   settings.public_key = std::string(config::UpdatePublicKey);
   settings.current_version = std::string(config::Version);
@@ -106,6 +142,23 @@ Result<Unit> Updater::install(Update const& update, EventSink const& on_event) {
   auto signature = signature_for(settings_, update);
   if (!signature) return signature.error();
   auto const& [key, sig] = signature.value();
+  if (auto vouched = check_vouched_for(settings_, update, key, sig); !vouched) return vouched.error();
+  {
+    std::lock_guard lock(mutex_);
+    std::string const& baseline = installed_version_ ? *installed_version_ : settings_.current_version;
+    auto newer = is_newer(update.version, baseline);
+    if (!newer) return prefixed(Refused, newer.error());
+    if (!newer.value()) {
+      return fail(std::string(Refused) + "version " + update.version + " is not newer than " + baseline);
+    }
+  }
+  auto limit = package_limit(update, sig);
+  if (!limit) return limit.error();
+  std::uint64_t const max_bytes = limit.value();
+  std::uint64_t received = 0;
+  auto too_large = [&] {
+    return fail(std::string(DownloadFailed) + "the package is larger than " + std::to_string(max_bytes) + " bytes");
+  };
 
   if (settings_.executable.empty()) return fail(std::string(InstallFailed) + "the running executable is unknown");
   auto staged = StagedFile::create_beside(settings_.executable);
@@ -114,15 +167,20 @@ Result<Unit> Updater::install(Update const& update, EventSink const& on_event) {
 
   BodyHandlers handlers;
   handlers.on_start = [&](std::optional<std::uint64_t> length) -> Result<Unit> {
+    if (length && *length > max_bytes) return too_large();
     tell(on_event, {EventKind::Started, length, 0});
     return Unit{};
   };
   handlers.on_piece = [&](std::span<char const> piece) -> Result<Unit> {
+    if (piece.size() > max_bytes - received) return too_large();
+    received += piece.size();
     if (auto written = file.write_all(piece); !written) return written.error();
     tell(on_event, {EventKind::Progress, std::nullopt, piece.size()});
     return Unit{};
   };
-  if (auto got = http_get(update.url, handlers); !got) return prefixed(DownloadFailed, got.error());
+  if (auto got = http_get(update.url, handlers); !got) {
+    return got.error().message.starts_with(DownloadFailed) ? got.error() : prefixed(DownloadFailed, got.error());
+  }
   tell(on_event, {EventKind::Finished, std::nullopt, 0});
 
   if (auto finished = file.finish_writing(); !finished) return prefixed(InstallFailed, finished.error());

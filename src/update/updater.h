@@ -46,7 +46,16 @@ struct DownloadEvent {
 
 using EventSink = std::function<void(DownloadEvent const&)>;
 
+// No package is larger than this, whatever the manifest says.
+inline constexpr std::uint64_t MaxPackageBytes = 512ull * 1024 * 1024;
+// The legacy signature form covers the file itself, which is then read into
+// memory whole to be checked: accepted for small packages only.
+inline constexpr std::uint64_t MaxLegacySignedBytes = 8ull * 1024 * 1024;
+
 struct Settings {
+  // The name the signature's trusted comment must give, with the version
+  // and the platform: "quorble-desktop 1.4.0 linux-x86_64".
+  std::string program = "quorble-desktop";
   std::string manifest_url;
   std::string public_key;  // Base64 of a minisign public key file
   std::string current_version;
@@ -75,8 +84,11 @@ class Updater {
   Result<std::optional<Update>> check();
 
   // Downloads the package into a file beside the executable, verifies it
-  // against the public key and puts it in place of the executable. On any
-  // failure the old executable stays as it was and the download is removed.
+  // against the public key and puts it in place of the executable. The
+  // signed trusted comment must name this program, the update's version and
+  // this platform, and that version must be newer than the running one
+  // (the manifest itself is not signed). On any failure the old executable
+  // stays as it was and the download is removed.
   // One installation at a time; a second call meanwhile is refused.
   Result<Unit> download_and_install(Update const& update, EventSink const& on_event);
   // The same for the update the last check() found.

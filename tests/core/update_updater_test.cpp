@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +47,16 @@ constexpr char const* OldVersion = "1.3.3";
 constexpr char const* NewVersion = "1.4.0";
 // Large enough to arrive in several pieces.
 constexpr std::size_t PackageBytes = 96 * 1024;
+// The trusted comment of a release of NewVersion for Platform.
+std::string const Vouched = "quorble-desktop 1.4.0 linux-x86_64";
+
+std::string decode(std::string const& base64) {
+  std::string out(3 * base64.size() / 4 + 3, '\0');
+  int const n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<unsigned char const*>(base64.data()), static_cast<int>(base64.size()));
+  out.resize(static_cast<std::size_t>(n) - std::count(base64.end() - 2, base64.end(), '='));
+  return out;
+}
 
 std::string encode(std::string const& bytes) {
   std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
@@ -116,11 +128,13 @@ class UpdateUpdater : public ::testing::Test {
     return std::system(command.c_str()) == 0;
   }
 
-  // The manifest's form of a signature of `file` by key `key` ("a" or "b").
-  static std::string signature_of(fs::path const& file, char const* key, bool legacy = false) {
+  // The manifest's form of a signature of `file` by key `key` ("a" or "b"),
+  // vouching for `trusted` (what a release of the new version says).
+  static std::string signature_of(fs::path const& file, char const* key, bool legacy = false,
+                                  std::string const& trusted = Vouched) {
     fs::path const sig = file.string() + ".minisig";
     EXPECT_TRUE(minisign_ok(std::string("-S ") + (legacy ? "-l " : "") + "-s '" + (keys_ / key).string() +
-                            ".key' -m '" + file.string() + "' -x '" + sig.string() + "'"));
+                            ".key' -m '" + file.string() + "' -x '" + sig.string() + "' -t '" + trusted + "'"));
     return encode(slurp(sig));
   }
 
@@ -336,6 +350,119 @@ TEST_F(UpdateUpdater, ARefusedOrFailedInstallLeavesTheOldExecutableRunnable) {
     EXPECT_EQ(package_requested(), c.downloads) << c.name;
     expect_old_executable_in_place(c.name);
   }
+}
+
+// The manifest is not signed; the trusted comment is. A manifest that claims
+// a newer version for an older, or another platform's, signed package must
+// not get it installed.
+TEST_F(UpdateUpdater, OnlyAPackageSignedForThisProgramVersionAndPlatformIsInstalled) {
+  struct Case {
+    char const* name;
+    char const* manifest_version;
+    std::string trusted;  // the comment the package is signed with
+    bool edited = false;  // the comment changed after signing
+    std::string error;    // empty: installed
+  };
+  std::string const refused = "update refused: the package is signed as \"";
+  Case const cases[] = {
+      {"an older release", NewVersion, "quorble-desktop 1.2.0 linux-x86_64", false,
+       refused + "quorble-desktop 1.2.0 linux-x86_64\", not as \"" + Vouched + "\""},
+      {"the running release", NewVersion, "quorble-desktop 1.3.3 linux-x86_64", false,
+       refused + "quorble-desktop 1.3.3 linux-x86_64\", not as \"" + Vouched + "\""},
+      {"another platform's release", NewVersion, "quorble-desktop 1.4.0 windows-x86_64", false,
+       refused + "quorble-desktop 1.4.0 windows-x86_64\", not as \"" + Vouched + "\""},
+      {"another program's release", NewVersion, "quorble-server 1.4.0 linux-x86_64", false,
+       refused + "quorble-server 1.4.0 linux-x86_64\", not as \"" + Vouched + "\""},
+      {"a comment of another form", NewVersion, "timestamp:1740830400 file:quorble-desktop", false,
+       refused + "timestamp:1740830400 file:quorble-desktop\", not as \"" + Vouched + "\""},
+      {"an edited comment", NewVersion, "quorble-desktop 1.2.0 linux-x86_64", true,
+       "signature verification failed: trusted comment signature does not match"},
+      {"an old version offered as such", "1.2.0", "quorble-desktop 1.2.0 linux-x86_64", false,
+       "update refused: version 1.2.0 is not newer than 1.3.3"},
+      {"this release", NewVersion, Vouched, false, ""},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_ = std::make_unique<LoopbackHttpServer>();
+    spit(target_, old_executable_);
+    auto signature = decode(signature_of(root_ / "release" / "quorble-desktop", "a", false, c.trusted));
+    if (c.edited) signature.replace(signature.find(c.trusted), c.trusted.size(), Vouched);
+    Update update{c.manifest_version, "", "", server_->url(PackagePath), encode(signature), std::nullopt};
+    server_->add(PackagePath, {.body = package_});
+    Updater updater(settings());
+
+    auto installed = updater.download_and_install(update, nullptr);
+    if (c.error.empty()) {
+      ASSERT_TRUE(installed) << installed.error().message;
+      EXPECT_EQ(run(target_), "quorble-desktop 1.4.0");
+    } else {
+      ASSERT_FALSE(installed);
+      EXPECT_EQ(installed.error().message, c.error);
+      EXPECT_FALSE(package_requested());
+      expect_old_executable_in_place(c.name);
+    }
+  }
+}
+
+// A package may not grow past what the manifest states, nor past the limit
+// of the legacy form, which is read into memory whole to be checked.
+TEST_F(UpdateUpdater, APackageLargerThanAllowedIsRefused) {
+  spit(root_ / "release" / "big", executable_of(NewVersion, MaxLegacySignedBytes + 1));
+  struct Case {
+    char const* name;
+    std::optional<std::uint64_t> stated;
+    bool legacy;
+    bool big;
+    std::string error;
+    bool downloads;
+  };
+  Case const cases[] = {
+      {"longer than stated", PackageBytes - 1, false, false,
+       "update download failed: the package is larger than " + std::to_string(PackageBytes - 1) + " bytes", true},
+      {"stated beyond the ceiling", MaxPackageBytes + 1, false, false,
+       "update refused: the package is larger than " + std::to_string(MaxPackageBytes) + " bytes", false},
+      {"legacy form, stated too large", MaxLegacySignedBytes + 1, true, true,
+       "update refused: a package over " + std::to_string(MaxLegacySignedBytes) +
+           " bytes must not be signed in the legacy form",
+       false},
+      {"legacy form, too large without a statement", std::nullopt, true, true,
+       "update download failed: the package is larger than " + std::to_string(MaxLegacySignedBytes) + " bytes",
+       true},
+      {"legacy form, small", PackageBytes, true, false, "", true},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_ = std::make_unique<LoopbackHttpServer>();
+    spit(target_, old_executable_);
+    auto const file = root_ / "release" / (c.big ? "big" : "quorble-desktop");
+    Update update{NewVersion, "", "", server_->url(PackagePath), signature_of(file, "a", c.legacy), c.stated};
+    server_->add(PackagePath, {.body = slurp(file)});
+    Updater updater(settings());
+
+    auto installed = updater.download_and_install(update, nullptr);
+    EXPECT_EQ(package_requested(), c.downloads);
+    if (c.error.empty()) {
+      ASSERT_TRUE(installed) << installed.error().message;
+      EXPECT_EQ(run(target_), "quorble-desktop 1.4.0");
+    } else {
+      ASSERT_FALSE(installed);
+      EXPECT_EQ(installed.error().message, c.error);
+      expect_old_executable_in_place(c.name);
+    }
+  }
+}
+
+TEST_F(UpdateUpdater, RedirectsLeadOnlyFromHttpsToHttpsOrBetweenLoopbackAddresses) {
+  // The tests' server is loopback http: a redirect to anywhere else is refused
+  // before it is followed.
+  server_->add(ManifestPath, {.redirect_to = "http://updates.example/desktop/prod/latest.json"});
+  Updater updater(settings());
+  auto const found = updater.check();
+  ASSERT_FALSE(found);
+  EXPECT_EQ(found.error().message, "update check failed: refused a redirect from " + server_->url(ManifestPath) +
+                                       " to http://updates.example/desktop/prod/latest.json: only https may lead "
+                                       "to https");
+  EXPECT_EQ(server_->requests().size(), 1u);
 }
 
 TEST_F(UpdateUpdater, OneInstallationAtATime) {

@@ -42,11 +42,11 @@ export function generateKeyPair(dir, { minisign = 'minisign' } = {}) {
   return { publicKey, secretKey, setting: readFileSync(publicKey).toString('base64') };
 }
 
-export function manifest({ version, notes, pubDate, platform, url, signature }) {
+export function manifest({ version, notes, pubDate, platform, url, signature, size }) {
   return {
     version,
     notes,
     pub_date: pubDate,
-    platforms: { [platform]: { url, signature: Buffer.from(signature).toString('base64') } },
+    platforms: { [platform]: { url, signature: Buffer.from(signature).toString('base64'), size } },
   };
 }

@@ -18,7 +18,7 @@
 // DIR/update.pub and DIR/update.key (no password) and prints the public key
 // in the form the build setting QUORBLE_UPDATE_PUBKEY takes.
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -113,6 +113,7 @@ const server = createServer((req, res) => {
         platform: options.platform,
         url: `http://${HOST}:${server.address().port}${packageRoute}`,
         signature,
+        size: statSync(packageFile).size,
       }),
       null,
       2,

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/http_get.h"
@@ -37,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 class CurlGet {
  public:
-  CurlGet(HttpBodySink& sink, HttpLimits const& limits) : sink_(sink), limits_(limits) {}
+  CurlGet(HttpBodySink& sink, HttpOptions const& limits) : sink_(sink), limits_(limits) {}
   std::optional<HttpGetFailure> run(std::string const& url, std::uint64_t range_start);
 
  private:
@@ -47,9 +48,10 @@ class CurlGet {
 
   bool header_line(std::string_view line);
   bool deliver_head();
+  [[nodiscard]] std::string absolute(std::string const& location) const;
 
   HttpBodySink& sink_;
-  HttpLimits const limits_;
+  HttpOptions const limits_;
   // Anything from the server: a line of a head or a piece of a body.
   Clock::time_point last_heard_ = Clock::now();
   bool silent_ = false;
@@ -60,6 +62,7 @@ class CurlGet {
   HeaderList headers_;
   CurlHandle curl_;
   bool location_seen_ = false;
+  std::string location_;  // as the server wrote it
   bool head_delivered_ = false;
   bool sink_ended_ = false;
   char curl_error_[CURL_ERROR_SIZE] = {};
@@ -85,7 +88,7 @@ std::optional<HttpGetFailure> CurlGet::run(std::string const& url, std::uint64_t
   // The address comes from the page: only web transfers, never local files.
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, limits_.follow_redirects ? 1L : 0L);
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, MaxRedirects);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -145,10 +148,15 @@ int CurlGet::on_tick(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 bool CurlGet::header_line(std::string_view line) {
   if (line.starts_with("HTTP/")) {
     location_seen_ = false;
+    location_.clear();
     range_start_.reset();
     complete_length_.reset();
-  } else if (starts_with_nocase(line, "location:")) {
+  } else if (constexpr std::string_view Location = "location:"; starts_with_nocase(line, Location)) {
     location_seen_ = true;
+    auto value = line.substr(Location.size());
+    auto const first = value.find_first_not_of(" \t");
+    value = first == std::string_view::npos ? std::string_view() : value.substr(first);
+    location_ = std::string(value.substr(0, value.find_last_not_of(" \t\r\n") + 1));
   } else if (constexpr std::string_view Range = "content-range:"; starts_with_nocase(line, Range)) {
     HttpHead read;
     read_content_range(line.substr(Range.size()), read);
@@ -158,10 +166,22 @@ bool CurlGet::header_line(std::string_view line) {
     long code = 0;
     curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &code);
     bool const interim = code < 200;
-    bool const followed = code >= 300 && code < 400 && location_seen_;
+    bool const followed = limits_.follow_redirects && code >= 300 && code < 400 && location_seen_;
     if (!interim && !followed) return deliver_head();
   }
   return true;
+}
+
+// A redirect's target, relative ones resolved against the address asked for
+// (redirects are not followed when the caller reads them).
+std::string CurlGet::absolute(std::string const& location) const {
+  UrlHandle resolved(curl_url_dup(url_.get()));
+  if (!resolved || curl_url_set(resolved.get(), CURLUPART_URL, location.c_str(), 0) != CURLUE_OK) return location;
+  char* text = nullptr;
+  if (curl_url_get(resolved.get(), CURLUPART_URL, &text, 0) != CURLUE_OK || text == nullptr) return location;
+  std::string out(text);
+  curl_free(text);
+  return out;
 }
 
 bool CurlGet::deliver_head() {
@@ -170,8 +190,9 @@ bool CurlGet::deliver_head() {
   curl_easy_getinfo(curl_.get(), CURLINFO_RESPONSE_CODE, &code);
   curl_off_t length = -1;
   curl_easy_getinfo(curl_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  HttpHead head{static_cast<int>(code), std::nullopt, range_start_, complete_length_};
+  HttpHead head{static_cast<int>(code), std::nullopt, range_start_, complete_length_, {}};
   if (length >= 0) head.content_length = static_cast<std::uint64_t>(length);
+  if (!location_.empty()) head.location = absolute(location_);
   if (!sink_.head(head)) {
     sink_ended_ = true;
     return false;
@@ -182,7 +203,7 @@ bool CurlGet::deliver_head() {
 }  // namespace
 
 std::optional<HttpGetFailure> http_get(std::string const& url, std::uint64_t range_start, HttpBodySink& sink,
-                                       HttpLimits const& limits) {
+                                       HttpOptions const& limits) {
   return CurlGet(sink, limits).run(url, range_start);
 }
 

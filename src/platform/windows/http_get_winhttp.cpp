@@ -26,18 +26,23 @@ struct InternetCloser {
 using InternetHandle = std::unique_ptr<void, InternetCloser>;
 
 // A receive time-out is the server's silence; it reads as such.
-HttpGetFailure last_failure(bool after_head, HttpLimits const& limits) {
+HttpGetFailure last_failure(bool after_head, HttpOptions const& limits) {
   if (::GetLastError() == ERROR_WINHTTP_TIMEOUT) return HttpGetFailure{after_head, silence_text(after_head, limits.silence)};
   return HttpGetFailure{after_head, last_error_text()};
 }
 
 std::optional<std::wstring> header_text(HINTERNET request, DWORD query) {
-  wchar_t text[128] = {};
-  DWORD size = sizeof text;
-  if (!::WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, text, &size, WINHTTP_NO_HEADER_INDEX)) {
+  DWORD size = 0;
+  ::WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                        WINHTTP_NO_HEADER_INDEX);
+  if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return std::nullopt;
+  std::wstring text(size / sizeof(wchar_t), L'\0');
+  if (!::WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
+                             WINHTTP_NO_HEADER_INDEX)) {
     return std::nullopt;
   }
-  return std::wstring(text);
+  text.resize(size / sizeof(wchar_t));
+  return text;
 }
 
 std::optional<std::uint64_t> content_length(HINTERNET request) {
@@ -58,7 +63,7 @@ std::optional<std::uint64_t> content_length(HINTERNET request) {
 }  // namespace
 
 std::optional<HttpGetFailure> http_get(std::string const& url, std::uint64_t range_start, HttpBodySink& sink,
-                                       HttpLimits const& limits) {
+                                       HttpOptions const& limits) {
   std::wstring const wide_url = widen(url);
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
@@ -93,6 +98,10 @@ std::optional<HttpGetFailure> http_get(std::string const& url, std::uint64_t ran
                                                     WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
   if (!request) return last_failure(false, limits);
   // Redirects are followed by default, never from https down to http.
+  if (!limits.follow_redirects) {
+    DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+    ::WinHttpSetOption(request.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
+  }
 
   std::wstring range;
   if (range_start > 0) range = L"Range: bytes=" + std::to_wstring(range_start) + L"-";
@@ -108,8 +117,18 @@ std::optional<HttpGetFailure> http_get(std::string const& url, std::uint64_t ran
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &status_size, WINHTTP_NO_HEADER_INDEX)) {
     return last_failure(false, limits);
   }
-  HttpHead head{static_cast<int>(status), content_length(request.get())};
+  HttpHead head;
+  head.status = static_cast<int>(status);
+  head.content_length = content_length(request.get());
   if (auto range = header_text(request.get(), WINHTTP_QUERY_CONTENT_RANGE)) read_content_range(narrow(*range), head);
+  if (auto location = header_text(request.get(), WINHTTP_QUERY_LOCATION); location && !location->empty()) {
+    head.location = narrow(*location);
+    // A path on the same server: made absolute, as the caller expects.
+    if (head.location.starts_with('/')) {
+      head.location = std::string(parts.nScheme == INTERNET_SCHEME_HTTPS ? "https://" : "http://") + narrow(host) +
+                      ":" + std::to_string(parts.nPort) + head.location;
+    }
+  }
   if (!sink.head(head)) return std::nullopt;
 
   std::vector<char> buffer(ReceiveBufferBytes);
