@@ -10,7 +10,8 @@ GObjectPtr<WebKitWebContext> make_web_context(std::filesystem::path const& data_
                                               bool automation) {
   // Without base directories WebKit keeps localStorage and IndexedDB in memory only.
   auto const base = data_dir / "webview";
-  // It holds the sign-in tokens: the user's alone, whatever WebKit's own modes.
+  // It holds the sign-in tokens: the user's alone, whatever modes WebKit
+  // gives the files inside.
   for (auto const& dir : {base / "data", base / "cache"}) {
     if (auto made = platform::make_private_dir(dir); !made) {
       log::global().warn(log::TargetLib, "cannot make the web view's storage private: " + made.error().message);
