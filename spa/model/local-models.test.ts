@@ -45,7 +45,7 @@ describe('LocalModelsModel.init and reloadModels', () => {
   });
 
   it('claims no status before the host has answered; a model whose query fails can still be downloaded', async () => {
-    const answer = defer<{ status: string; bytesWritten: number; totalBytes: number }>();
+    const answer = deferred<{ status: string; bytesWritten: number; totalBytes: number }>();
     const downloads = fakeDownloads({
       getStatus: vi.fn(async (model) => {
         if (model.id === PHI.id) throw 'cannot resolve app data dir: x';
