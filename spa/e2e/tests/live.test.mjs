@@ -21,8 +21,12 @@ async function asTess() {
   };
   const chats = (await call('GET', '/api/v1/chat/groups')).data;
   const direct = chats.find((c) => c.is_dm);
+  const team = chats.find((c) => c.name === 'Team Quorble');
   return {
+    directId: String(direct.id),
+    teamId: String(team.id),
     sendToAda: (message) => call('POST', `/api/v1/chat/group/send/${direct.id}`, { message }),
+    sendToTeam: (message) => call('POST', `/api/v1/chat/group/send/${team.id}`, { message, assistant_ids: [] }),
     heartbeat: (state) => call('POST', '/api/v2/presence/heartbeat', { state, conn: 'tess-e2e' }),
   };
 }
@@ -45,6 +49,12 @@ async function streamOpen(page, fastForward = false) {
 }
 
 const rows = (page) => page.locator('[data-testid="notification-row"]');
+const blockCount = (page) => page.locator('[data-testid="chat-screen"][data-fresh="true"]').getAttribute('data-block-count').then(Number);
+
+async function signedInOnly(t) {
+  await signIn(t.page);
+  await signedInShell(t.page);
+}
 
 describe('live updates', () => {
   const t = useBrowser();
@@ -67,6 +77,22 @@ describe('live updates', () => {
     assert.equal(await rows(t.page).first().locator('.notification__text').textContent(), 'Tess Tester sent you a message');
     await t.page.getByRole('button', { name: 'Mark all as read' }).click();
     await t.page.waitForFunction(() => document.title === 'Quorble');
+  });
+
+  it("with the direct chat open, tess's message appears in it and her message in another chat raises that chat's counter", async () => {
+    await signedInOnly(t);
+    const tess = await asTess();
+    await t.page.goto(`${origin}/chat?id=${tess.directId}`);
+    const before = await blockCount(t.page);
+    await streamOpen(t.page);
+    await tess.sendToAda('Lunch moved to one');
+    await t.page.locator('[data-testid="message-block"]', { hasText: 'Lunch moved to one' }).waitFor();
+    assert.equal(await blockCount(t.page), before + 1);
+    const teamUnread = t.page.getByTestId(`chat-row-${tess.teamId}`).getByTestId('chat-row-unread');
+    await t.page.getByLabel('Search chats').fill('Team');
+    assert.equal(await teamUnread.textContent(), '1');
+    await tess.sendToTeam('Any news?');
+    await t.page.waitForFunction((id) => document.querySelector(`[data-testid="chat-row-${id}"] [data-testid="chat-row-unread"]`)?.textContent === '2', tess.teamId);
   });
 
   it("tess's presence shows on ada's contacts as it changes", async () => {
@@ -106,6 +132,10 @@ describe('live updates', () => {
     await t.page.clock.install();
     await adaOnNotifications();
     const tess = await asTess();
+    // The open direct chat is the view that must end with every message once.
+    await t.page.goto(`${origin}/chat?id=${tess.directId}`);
+    const before = await blockCount(t.page);
+    await streamOpen(t.page, true);
     let sent = 0;
     const sending = (async () => {
       for (; sent < 500; sent += 1) await tess.sendToAda(`message ${sent + 1}`);
@@ -117,7 +147,13 @@ describe('live updates', () => {
     }
     await sending;
     await streamOpen(t.page, true);
-    await t.page.waitForFunction(() => document.title === '(502) Quorble', undefined, { timeout: 60_000 });
-    assert.equal(await rows(t.page).count(), 503);
+    await t.page.waitForFunction((n) => Number(document.querySelector('[data-testid="chat-screen"]')?.dataset.blockCount) >= n, before + 500, { timeout: 60_000 });
+    await t.page.locator('[data-testid="message-block"]', { hasText: 'message 500' }).last().waitFor();
+    assert.equal(await blockCount(t.page), before + 500);
+    // And the unread counter in the title has not drifted: it is the service's own count.
+    const token = await t.page.evaluate(() => localStorage.getItem('kc_access_token'));
+    const { count } = await fetch(`${origin}/app/api/v2/notifications/count`, { headers: { Authorization: `Bearer ${token}` } }).then((r) => r.json());
+    assert.ok(count >= 500, `the service counts ${count}`);
+    await t.page.waitForFunction((wanted) => document.title === wanted, `(${count}) Quorble`, { timeout: 30_000 });
   });
 });
