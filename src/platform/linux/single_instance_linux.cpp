@@ -164,17 +164,16 @@ Result<bool> InstanceClaim::ask_first() {
     if (!peer) return fail("instance socket: " + system_text(errno));
     int error = 0;
     if (::connect(peer.get(), reinterpret_cast<sockaddr const*>(&address), sizeof address) == 0) {
-      if (!write_all(peer.get(), Request)) return fail("the running program closed the connection");
-      std::string const answer = read_line(peer.get());
-      if (answer == Answer) return true;
-      if (answer != HandingOver) return fail("the running program did not answer");
+      // "wait", or no answer at all from a program that ended while this one asked: the lock
+      // decides on the next round.
+      if (write_all(peer.get(), Request) && read_line(peer.get()) == Answer) return true;
     } else {
       error = errno;
       if (error != ENOENT && error != ECONNREFUSED) return fail("cannot reach the running program: " + system_text(error));
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       return fail(error != 0 ? "cannot reach the running program: " + system_text(error)
-                             : std::string("the running program did not end"));
+                             : std::string("the running program neither answered nor ended"));
     }
     std::this_thread::sleep_for(RetryPause);
   }
