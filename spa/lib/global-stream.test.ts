@@ -176,6 +176,20 @@ describe('global stream reconnection', () => {
     expect(service.last().headers.Authorization).toBe('Bearer new');
   });
 
+  it('a 401 for a token that another refresh has replaced meanwhile reconnects with the new one, refreshing nothing', async () => {
+    const service = fakeService();
+    service.refuseNext(401);
+    const tokens = ['old', 'new'];
+    const getAccessToken = () => (tokens.length > 1 ? tokens.shift()! : tokens[0]!);
+    const tryRefresh = vi.fn(async () => true);
+    start(service, { getAccessToken, tryRefresh });
+    await settle();
+    await settle();
+    expect(tryRefresh).not.toHaveBeenCalled();
+    expect(service.connections).toHaveLength(1);
+    expect(service.last().headers.Authorization).toBe('Bearer new');
+  });
+
   it('a window shown after a silent spell: the stale connection is replaced at once and, with the foreground, resynchronised once', async () => {
     const service = fakeService();
     let clock = 1_000_000;

@@ -102,8 +102,8 @@ export function startGlobalSse(deps: GlobalStreamDeps): () => void {
     const current = { controller: new AbortController(), stale: false };
     connection = current;
     lastData = now();
+    let token = deps.getAccessToken();
     try {
-      let token = deps.getAccessToken();
       if (!token) {
         await deps.tryRefresh();
         token = deps.getAccessToken();
@@ -126,7 +126,13 @@ export function startGlobalSse(deps: GlobalStreamDeps): () => void {
         onEvent: (e) => handle(e.data, e.id),
       });
     } catch (error) {
-      if (error instanceof SseHttpError && error.status === 401 && !stopped && (await deps.tryRefresh())) return 'at-once';
+      if (error instanceof SseHttpError && error.status === 401 && !stopped) {
+        // A 401 earned by a token that has since been replaced (another request's refresh won the
+        // race) needs no refresh of its own: reconnect with the stored one.
+        const stored = deps.getAccessToken();
+        if (stored && stored !== token) return 'at-once';
+        if (await deps.tryRefresh()) return 'at-once';
+      }
       if (!current.stale && !stopped) log('[global-stream] connection ended', error);
     } finally {
       if (connection === current) connection = null;

@@ -100,7 +100,9 @@ export async function streamAssistantMessages(
     await readOnce(hash, token, signal, onEvent, deps);
   } catch (error) {
     if (!(error instanceof AnswerStreamError) || error.status !== 401 || refreshed || signal.aborted) throw error;
-    if (!(await refresh())) throw error;
+    // A token replaced meanwhile by another request's refresh is simply used; no second refresh.
+    const stored = getToken();
+    if (!(stored && stored !== token) && !(await refresh())) throw error;
     if (signal.aborted) return;
     await readOnce(hash, getToken(), signal, onEvent, deps);
   }
