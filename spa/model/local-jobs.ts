@@ -238,6 +238,16 @@ export function createLocalJobs(deps: LocalJobsDeps) {
       }
       setInFlight();
     },
+    /**
+     * The user stopped before the job for this answer was even asked for (the service had not
+     * announced it yet): it is reported as ended without output, so it does not stay open.
+     */
+    endUnstarted(uuid: string): void {
+      if (store.getState().inFlight.includes(uuid) || !deps.isDesktop()) return;
+      const { noOutput } = deps.texts();
+      fail(uuid, noOutput);
+      void deps.report(uuid, { response: '', error: noOutput }).catch(() => undefined);
+    },
     /** Settles when no job waits or runs (tests, shutdown). */
     async idle(): Promise<void> {
       while (pumping || waiting.length > 0) await new Promise((resolve) => setTimeout(resolve, 0));

@@ -13,6 +13,7 @@ import { createStatusLines } from './status-line';
 
 const ECHO = { id: 'echo', name: 'Echo', allowed_message_types: ['text_to_text'] };
 const SLOW = { id: 'slow', name: 'Slow', allowed_message_types: ['text_to_text'] };
+const LOCAL = { id: 'local', name: 'Local Qwen', allowed_message_types: ['text_to_text'], settings: { local_model_id: 'qwen' } };
 
 /** A service in memory that stores sends once per client message id, as the stand-in does. */
 function fakeService() {
@@ -62,7 +63,7 @@ async function setup(options: { payload?: Partial<ChatGroupPayload>; postSend?: 
   const groups = { bumpGroupUpdatedAtIfNewer: vi.fn(), subscribeChatDeleted: vi.fn(), removeGroupById: vi.fn() };
   // One earlier question: a resync of the new block asks for what came after it.
   const earlier: MessageRecord = { id: 'u0', role: 'user', message_hash: 'h0', message: 'Before', created_at: '2025-01-01T11:00:00Z' };
-  const page: ChatGroupPayload = { name: 'Drills', assistants: [ECHO, SLOW], messages: [earlier], has_more: false, ...options.payload };
+  const page: ChatGroupPayload = { name: 'Drills', assistants: [ECHO, SLOW, LOCAL], messages: [earlier], has_more: false, ...options.payload };
   const getChatGroup = vi.fn(async () => page);
   const getChatGroupSince = vi.fn(async () => [] as MessageRecord[]);
   const chat = createChatModel({
@@ -74,10 +75,11 @@ async function setup(options: { payload?: Partial<ChatGroupPayload>; postSend?: 
   } as unknown as ChatDeps);
   const queue = createSendQueue({ read: (k) => storage.getItem(k), write: (k, v) => storage.setItem(k, v), onlineTarget: null, setInterval: () => 1, clearInterval: () => undefined });
   const files = createFileModel({ upload: vi.fn(), notify: vi.fn(), texts: () => ({ notSupported: (n) => n, uploadFailed: (n) => n }) });
+  const report = vi.fn(async () => undefined);
   const localJobs = createLocalJobs({
     llm: { ensureLoaded: vi.fn(), generate: vi.fn(async () => 'local answer'), cancelGeneration: vi.fn() },
     updateAnswer: (uuid, change) => engine.updateAnswerById(uuid, change),
-    report: vi.fn(async () => undefined),
+    report,
     installedModels: async () => ['qwen'],
     isDesktop: () => true,
     alert: vi.fn(),
@@ -106,7 +108,7 @@ async function setup(options: { payload?: Partial<ChatGroupPayload>; postSend?: 
   await chat.initChat('c1');
   const state = () => chat.store.getState();
   const answersOf = (hash: string) => state().messages[hash]?.answers ?? [];
-  return { service, storage, chat, queue, files, engine, streams, postSend, getChatGroupSince, state, answersOf };
+  return { service, storage, chat, queue, files, engine, streams, postSend, getChatGroupSince, state, answersOf, report };
 }
 
 afterEach(() => vi.useRealTimers());
@@ -318,6 +320,16 @@ describe('the end of an answer stream', () => {
     expect(s.getChatGroupSince).not.toHaveBeenCalled();
     expect(s.streams.last().signal.aborted).toBe(true);
     expect(s.state()).toMatchObject({ streamFrozen: false, sending: false });
+  });
+
+  it('a stop before the service hands over a local answer reports it as ended, so it does not stay open', async () => {
+    const s = await setup();
+    s.service.answersBy([{ id: 'r-local', assistant_id: 'local' }]);
+    // Web search on: the local answer waits for the stream's announcement.
+    await s.engine.sendMessage('Hi');
+    s.engine.stopStream();
+    expect(s.report).toHaveBeenCalledWith('r-local-h1', { response: '', error: 'no output' });
+    expect(s.answersOf('h1')[0]).toMatchObject({ error_type: 'local_llm_error', status: { sys_name: 'error' } });
   });
 
   it('closes a finished stream 2.5 s later, and not when the block needs it again meanwhile', async () => {

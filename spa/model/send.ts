@@ -607,6 +607,13 @@ export function createSendEngine(deps: SendDeps) {
       const session = stream;
       flushQueued();
       if (session) {
+        // Local answers the service has not handed to this page yet would stay open for ever.
+        for (const answer of viewOf(session.hash)?.answers ?? []) {
+          const id = idText(answer.id);
+          if (id !== null && isPendingAnswer(answer) && answer.stream_complete_received !== true && localModelOf(answer.assistant) !== null) {
+            deps.localJobs.endUnstarted(id);
+          }
+        }
         session.stopped = true;
         session.controller.abort();
         chat.updateBlock(session.hash, markStopped);
