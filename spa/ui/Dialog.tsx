@@ -4,7 +4,7 @@ import { useTranslation } from 'react-i18next';
 import { Button } from './Button';
 import { useModalLayer } from './layer';
 
-/** Widths of the spec'd layouts: a question, a creation form, the widest dialog. */
+/** Widths of the dialog layouts: a question, a creation form, the widest dialog. */
 export type DialogWidth = 'narrow' | 'form' | 'wide';
 
 /**

@@ -44,8 +44,8 @@ export function emptyFormValues(folderId: Id | null): AssistantFormValues {
 export function valuesOfAssistant(assistant: AssistantRecord, networks: readonly NeuralNetwork[]): AssistantFormValues {
   const settings = assistant.settings ?? {};
   const network = networks.find((n) => sameId(n.id, assistant.neural_network_id)) ?? null;
-  const spec = network && settings.model ? formModelsOf(network).find((m) => m.model === settings.model) : undefined;
-  const range = temperatureRangeOf(spec);
+  const modelInfo = network && settings.model ? formModelsOf(network).find((m) => m.model === settings.model) : undefined;
+  const range = temperatureRangeOf(modelInfo);
   const localModelId = typeof settings.local_model_id === 'string' && settings.local_model_id !== '' ? settings.local_model_id : null;
   return {
     name: assistant.name ?? '',
@@ -53,11 +53,11 @@ export function valuesOfAssistant(assistant: AssistantRecord, networks: readonly
     promptFileId: idText(assistant.prompt_file) ?? null,
     network,
     model: typeof settings.model === 'string' ? settings.model : null,
-    maxTokens: String(typeof settings.max_tokens === 'number' ? settings.max_tokens : maxTokensOf(spec)),
+    maxTokens: String(typeof settings.max_tokens === 'number' ? settings.max_tokens : maxTokensOf(modelInfo)),
     temperature: typeof settings.temperature === 'number' ? settings.temperature : range.default,
     messageTypes: Array.isArray(settings.allowed_message_types) && settings.allowed_message_types.length > 0
       ? (settings.allowed_message_types as MessageType[])
-      : messageTypesOf(spec),
+      : messageTypesOf(modelInfo),
     folderId: assistant.folder_id ?? null,
     localModelId,
   };
@@ -88,15 +88,15 @@ export function formReducer(isNew: boolean) {
           messageTypes: ['text_to_text'],
         };
       case 'model': {
-        const spec = values.network ? formModelsOf(values.network).find((m) => m.model === action.model) : undefined;
-        if (!spec) return values;
-        const range = temperatureRangeOf(spec);
+        const modelInfo = values.network ? formModelsOf(values.network).find((m) => m.model === action.model) : undefined;
+        if (!modelInfo) return values;
+        const range = temperatureRangeOf(modelInfo);
         return {
           ...values,
-          model: spec.model,
-          maxTokens: String(maxTokensOf(spec)),
+          model: modelInfo.model,
+          maxTokens: String(maxTokensOf(modelInfo)),
           temperature: clamp(isNew ? range.default : values.temperature, range.min, range.max),
-          messageTypes: messageTypesOf(spec),
+          messageTypes: messageTypesOf(modelInfo),
         };
       }
       case 'localModel':
