@@ -142,14 +142,33 @@ describe('download', () => {
   });
 
   it.each([
-    ['the paused marker', new PausedError(), 'paused', null],
-    ['not enough disk', new InsufficientStorageError(7_000_000_000, 5_000_000_000), 'error', 'Need 7 GB but only 5 GB free.'],
-    ['a host refusal (a string)', 'integrity check failed: expected sha256 x, got y', 'error', 'Download failed'],
-    ['an error object', new Error('The desktop runtime is not available'), 'error', 'The desktop runtime is not available'],
-  ])('ends after %s with the right record', async (_label, failure, status, error) => {
+    ['the paused marker', new PausedError(), 'paused', null, null],
+    ['not enough disk', new InsufficientStorageError(7_000_000_000, 5_000_000_000), 'error', 'Need 7 GB but only 5 GB free.', null],
+    ['a host refusal (a string)', 'integrity check failed: expected sha256 x, got y', 'error', 'Download failed', 'integrity check failed: expected sha256 x, got y'],
+    ['an error object', new Error('The desktop runtime is not available'), 'error', 'The desktop runtime is not available', null],
+  ])('ends after %s with the right record', async (_label, failure, status, error, reason) => {
     const { store, record } = setup(fakeDownloads({ startDownload: vi.fn(async () => Promise.reject(failure)) }));
     await store.getState().download(QWEN.id);
-    expect(record()).toMatchObject({ status, error });
+    expect(record()).toMatchObject({ status, error, reason });
+  });
+
+  it('forgets the reason of a failure once the model downloads again', async () => {
+    let progress: DownloadProgressCallback = () => undefined;
+    const startDownload = vi
+      .fn<LocalModelDownloads['startDownload']>()
+      .mockRejectedValueOnce('request failed: Could not resolve host: hub.invalid')
+      .mockImplementationOnce(async (_model, onProgress) => {
+        progress = onProgress;
+        return new Promise<string>(() => undefined);
+      });
+    const { store, record } = setup(fakeDownloads({ startDownload }));
+    await store.getState().download(QWEN.id);
+    expect(record().reason).toBe('request failed: Could not resolve host: hub.invalid');
+    void store.getState().download(QWEN.id);
+    expect(record()).toMatchObject({ status: 'downloading', error: null, reason: null });
+    await vi.waitFor(() => expect(startDownload).toHaveBeenCalledTimes(2));
+    progress({ bytesWritten: 10, totalBytes: 100 });
+    expect(record().reason).toBeNull();
   });
 
   it('resume has its own fallback text and no memory check', async () => {
@@ -158,7 +177,7 @@ describe('download', () => {
     await store.getState().init();
     await store.getState().resume(QWEN.id);
     expect(downloads.resume).toHaveBeenCalledTimes(1);
-    expect(record()).toMatchObject({ status: 'error', error: 'Resume failed' });
+    expect(record()).toMatchObject({ status: 'error', error: 'Resume failed', reason: 'stream error: reset' });
   });
 });
 
@@ -207,6 +226,7 @@ describe('applyProgressTick', () => {
       lastTickAt: now,
       bytesPerSec: speed,
       error: null,
+      reason: null,
     });
   });
 

@@ -20,6 +20,8 @@ export interface DownloadRecord {
   bytesPerSec: number | null;
   /** Shown while `status` is "error". */
   error: string | null;
+  /** The host's own words for why the transfer failed, shown under `error`; null when it gave none. */
+  reason: string | null;
 }
 
 export interface LocalModelsState {
@@ -42,7 +44,7 @@ export interface LocalModelsState {
 }
 
 export function freshRecord(totalBytes: number, status: DownloadStatusName = 'idle'): DownloadRecord {
-  return { status, bytesWritten: 0, totalBytes, lastTickAt: null, bytesPerSec: null, error: null };
+  return { status, bytesWritten: 0, totalBytes, lastTickAt: null, bytesPerSec: null, error: null, reason: null };
 }
 
 /** Intervals shorter than this measure no speed: too few bytes to say anything. */
@@ -66,12 +68,18 @@ export function applyProgressTick(
     lastTickAt: now,
     bytesPerSec,
     error: null,
+    reason: null,
   };
 }
 
 /** The text a failed operation leaves on the record: an error object's own message, else `fallback`. */
 function failureText(error: unknown, fallback: string): string {
   return error instanceof Error && error.message !== '' ? error.message : fallback;
+}
+
+/** A rejected desktop command delivers the host's failure text as a plain string. */
+function hostReason(error: unknown): string | null {
+  return typeof error === 'string' && error.trim() !== '' ? error : null;
 }
 
 export interface LocalModelsDeps {
@@ -109,6 +117,7 @@ export function createLocalModelsModel({
               bytesWritten: answer.bytesWritten,
               totalBytes: answer.totalBytes > 0 ? answer.totalBytes : model.sizeBytes,
               error: null,
+              reason: null,
             }));
           } catch {
             // The record stays as it was; one never checked can only offer the download.
@@ -124,13 +133,13 @@ export function createLocalModelsModel({
     const transfer = async (id: string, run: Promise<string>, fallback: string) => {
       try {
         await run;
-        update(id, (record) => ({ ...record, status: 'installed', bytesWritten: record.totalBytes, error: null }));
+        update(id, (record) => ({ ...record, status: 'installed', bytesWritten: record.totalBytes, error: null, reason: null }));
         await get().refreshDisk();
       } catch (error) {
         if (isPausedError(error)) {
-          update(id, (record) => ({ ...record, status: 'paused', error: null }));
+          update(id, (record) => ({ ...record, status: 'paused', error: null, reason: null }));
         } else {
-          update(id, (record) => ({ ...record, status: 'error', error: failureText(error, fallback) }));
+          update(id, (record) => ({ ...record, status: 'error', error: failureText(error, fallback), reason: hostReason(error) }));
         }
       }
     };
@@ -187,14 +196,14 @@ export function createLocalModelsModel({
       async resume(id) {
         const model = find(id);
         if (!model || !get().models[id]) return;
-        update(id, (record) => ({ ...record, status: 'downloading', error: null }));
+        update(id, (record) => ({ ...record, status: 'downloading', error: null, reason: null }));
         await transfer(id, downloads.resume(model, onTick(id)), t('local_models.error_resume_failed'));
       },
 
       async pause(id) {
         try {
           await downloads.pause(id);
-          update(id, (record) => ({ ...record, status: 'paused', error: null }));
+          update(id, (record) => ({ ...record, status: 'paused', error: null, reason: null }));
         } catch (error) {
           update(id, (record) => ({ ...record, status: 'error', error: failureText(error, t('local_models.error_pause_failed')) }));
         }

@@ -111,8 +111,12 @@ describe('a catalog download from the local models screen', { timeout: 300_000 }
       timeoutMs: 120_000,
     });
     const error = await page.text(`[data-testid="local-model-error-${MODEL.id}"]`);
-    // The transfer that failed was the resumed one.
+    // The transfer that failed was the resumed one; the host's reason follows in words.
     assert.equal(error, 'Resume failed');
+    assert.equal(
+      await page.text(`[data-testid="local-model-error-${MODEL.id}-reason"]`),
+      'The downloaded file was damaged and has been deleted.',
+    );
     assert.equal(await page.exists(`${CARD} [data-testid="local-model-progress"]`), false);
     assert.equal(gets().length, 2, JSON.stringify(hub.requests));
     const after = await quorble.invoke('download_status', { fileName: MODEL.fileName, totalBytes: MODEL.sizeBytes });

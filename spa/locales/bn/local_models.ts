@@ -56,6 +56,17 @@ const local_models: AreaTable<'local_models'> = {
   error_remove_failed: "মডেলটি মোছা যায়নি।",
   error_no_desktop_runtime: "ডেস্কটপ রানটাইম পাওয়া যাচ্ছে না: মডেল ডাউনলোডের জন্য ডেস্কটপ অ্যাপ দরকার।",
   error_browser: "লোকাল মডেল ডাউনলোড শুধু মোবাইল অ্যাপে পাওয়া যায়।",
+  reason_resolve: "সার্ভার খুঁজে পাওয়া যায়নি। আপনার ইন্টারনেট সংযোগ পরীক্ষা করুন।",
+  reason_connect: "সার্ভারের সাথে সংযোগ করা যায়নি। আপনার ইন্টারনেট সংযোগ পরীক্ষা করুন।",
+  reason_timeout: "সার্ভার সময়মতো সাড়া দেয়নি।",
+  reason_tls: "সার্ভারের সাথে নিরাপদ সংযোগ স্থাপন করা যায়নি।",
+  reason_interrupted: "সার্ভারের সাথে সংযোগ বিচ্ছিন্ন হয়ে গেছে।",
+  reason_disk_full: "ডিস্ক পূর্ণ।",
+  reason_integrity: "ডাউনলোড করা ফাইলটি ক্ষতিগ্রস্ত ছিল এবং মুছে ফেলা হয়েছে।",
+  reason_http_not_found: "সার্ভারে ফাইলটি পাওয়া যায়নি (HTTP {{status}})।",
+  reason_http_denied: "সার্ভার অ্যাক্সেস প্রত্যাখ্যান করেছে (HTTP {{status}})।",
+  reason_http_server: "সার্ভারে সমস্যা হয়েছে (HTTP {{status}})। পরে আবার চেষ্টা করুন।",
+  reason_http_other: "সার্ভার একটি ত্রুটি জানিয়েছে (HTTP {{status}})।",
 };
 
 export default local_models;

@@ -56,6 +56,17 @@ const local_models: AreaTable<'local_models'> = {
   error_remove_failed: "No se pudo eliminar el modelo.",
   error_no_desktop_runtime: "El entorno de escritorio no está disponible: las descargas de modelos requieren la aplicación de escritorio.",
   error_browser: "Las descargas de modelos locales solo están disponibles en la aplicación móvil.",
+  reason_resolve: "No se encontró el servidor. Comprueba tu conexión a internet.",
+  reason_connect: "No se pudo conectar con el servidor. Comprueba tu conexión a internet.",
+  reason_timeout: "El servidor no respondió a tiempo.",
+  reason_tls: "No se pudo establecer una conexión segura con el servidor.",
+  reason_interrupted: "Se interrumpió la conexión con el servidor.",
+  reason_disk_full: "El disco está lleno.",
+  reason_integrity: "El archivo descargado estaba dañado y se ha eliminado.",
+  reason_http_not_found: "No se encontró el archivo en el servidor (HTTP {{status}}).",
+  reason_http_denied: "El servidor denegó el acceso (HTTP {{status}}).",
+  reason_http_server: "El servidor tuvo un problema (HTTP {{status}}). Inténtalo más tarde.",
+  reason_http_other: "El servidor respondió con un error (HTTP {{status}}).",
 };
 
 export default local_models;

@@ -56,6 +56,17 @@ const local_models: AreaTable<'local_models'> = {
   error_remove_failed: "Le modèle n’a pas pu être supprimé.",
   error_no_desktop_runtime: "L’environnement de bureau n’est pas disponible : le téléchargement de modèles nécessite l’application de bureau.",
   error_browser: "Les téléchargements de modèles locaux ne sont disponibles que dans l’application mobile.",
+  reason_resolve: "Serveur introuvable. Vérifiez votre connexion Internet.",
+  reason_connect: "Impossible de se connecter au serveur. Vérifiez votre connexion Internet.",
+  reason_timeout: "Le serveur n’a pas répondu à temps.",
+  reason_tls: "Impossible d’établir une connexion sécurisée avec le serveur.",
+  reason_interrupted: "La connexion au serveur a été interrompue.",
+  reason_disk_full: "Le disque est plein.",
+  reason_integrity: "Le fichier téléchargé était endommagé et a été supprimé.",
+  reason_http_not_found: "Fichier introuvable sur le serveur (HTTP {{status}}).",
+  reason_http_denied: "Le serveur a refusé l’accès (HTTP {{status}}).",
+  reason_http_server: "Le serveur a rencontré un problème (HTTP {{status}}). Réessayez plus tard.",
+  reason_http_other: "Le serveur a répondu par une erreur (HTTP {{status}}).",
 };
 
 export default local_models;

@@ -56,6 +56,17 @@ const local_models: AreaTable<'local_models'> = {
   error_remove_failed: "मॉडल हटाया नहीं जा सका।",
   error_no_desktop_runtime: "डेस्कटॉप रनटाइम उपलब्ध नहीं है: मॉडल डाउनलोड के लिए डेस्कटॉप ऐप ज़रूरी है।",
   error_browser: "लोकल मॉडल डाउनलोड सिर्फ़ मोबाइल ऐप में उपलब्ध हैं।",
+  reason_resolve: "सर्वर नहीं मिला। अपना इंटरनेट कनेक्शन जाँचें।",
+  reason_connect: "सर्वर से कनेक्ट नहीं हो सका। अपना इंटरनेट कनेक्शन जाँचें।",
+  reason_timeout: "सर्वर ने समय पर जवाब नहीं दिया।",
+  reason_tls: "सर्वर से सुरक्षित कनेक्शन नहीं बन सका।",
+  reason_interrupted: "सर्वर से कनेक्शन टूट गया।",
+  reason_disk_full: "डिस्क भर गई है।",
+  reason_integrity: "डाउनलोड की गई फ़ाइल खराब थी और हटा दी गई है।",
+  reason_http_not_found: "फ़ाइल सर्वर पर नहीं मिली (HTTP {{status}})।",
+  reason_http_denied: "सर्वर ने पहुँच से इनकार किया (HTTP {{status}})।",
+  reason_http_server: "सर्वर में कोई समस्या है (HTTP {{status}})। बाद में फिर से कोशिश करें।",
+  reason_http_other: "सर्वर ने एक त्रुटि लौटाई (HTTP {{status}})।",
 };
 
 export default local_models;

@@ -56,6 +56,17 @@ const local_models: AreaTable<'local_models'> = {
   error_remove_failed: "Model tidak dapat dihapus.",
   error_no_desktop_runtime: "Lingkungan desktop tidak tersedia: unduhan model memerlukan aplikasi desktop.",
   error_browser: "Unduhan model lokal hanya tersedia di aplikasi seluler.",
+  reason_resolve: "Server tidak ditemukan. Periksa koneksi internet Anda.",
+  reason_connect: "Tidak dapat terhubung ke server. Periksa koneksi internet Anda.",
+  reason_timeout: "Server tidak merespons tepat waktu.",
+  reason_tls: "Koneksi aman ke server tidak dapat dibuat.",
+  reason_interrupted: "Koneksi ke server terputus.",
+  reason_disk_full: "Disk penuh.",
+  reason_integrity: "File yang diunduh rusak dan telah dihapus.",
+  reason_http_not_found: "File tidak ditemukan di server (HTTP {{status}}).",
+  reason_http_denied: "Server menolak akses (HTTP {{status}}).",
+  reason_http_server: "Server mengalami masalah (HTTP {{status}}). Coba lagi nanti.",
+  reason_http_other: "Server merespons dengan galat (HTTP {{status}}).",
 };
 
 export default local_models;

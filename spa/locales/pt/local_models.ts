@@ -56,6 +56,17 @@ const local_models: AreaTable<'local_models'> = {
   error_remove_failed: "Não foi possível excluir o modelo.",
   error_no_desktop_runtime: "O ambiente de desktop não está disponível: downloads de modelos exigem o aplicativo para desktop.",
   error_browser: "Downloads de modelos locais estão disponíveis apenas no aplicativo móvel.",
+  reason_resolve: "Servidor não encontrado. Verifique sua conexão com a internet.",
+  reason_connect: "Não foi possível conectar ao servidor. Verifique sua conexão com a internet.",
+  reason_timeout: "O servidor não respondeu a tempo.",
+  reason_tls: "Não foi possível estabelecer uma conexão segura com o servidor.",
+  reason_interrupted: "A conexão com o servidor foi interrompida.",
+  reason_disk_full: "O disco está cheio.",
+  reason_integrity: "O arquivo baixado estava danificado e foi excluído.",
+  reason_http_not_found: "O arquivo não foi encontrado no servidor (HTTP {{status}}).",
+  reason_http_denied: "O servidor negou o acesso (HTTP {{status}}).",
+  reason_http_server: "O servidor teve um problema (HTTP {{status}}). Tente novamente mais tarde.",
+  reason_http_other: "O servidor respondeu com um erro (HTTP {{status}}).",
 };
 
 export default local_models;

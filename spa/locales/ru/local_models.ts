@@ -56,6 +56,17 @@ const local_models: AreaTable<'local_models'> = {
   error_remove_failed: "Не удалось удалить модель.",
   error_no_desktop_runtime: "Среда настольного приложения недоступна: для загрузки моделей нужно настольное приложение.",
   error_browser: "Загрузка локальных моделей доступна только в мобильном приложении.",
+  reason_resolve: "Сервер не найден. Проверьте подключение к интернету.",
+  reason_connect: "Не удалось подключиться к серверу. Проверьте подключение к интернету.",
+  reason_timeout: "Сервер не ответил вовремя.",
+  reason_tls: "Не удалось установить защищённое соединение с сервером.",
+  reason_interrupted: "Соединение с сервером прервалось.",
+  reason_disk_full: "Диск заполнен.",
+  reason_integrity: "Загруженный файл повреждён и удалён.",
+  reason_http_not_found: "Файл не найден на сервере (HTTP {{status}}).",
+  reason_http_denied: "Сервер отказал в доступе (HTTP {{status}}).",
+  reason_http_server: "На сервере произошла ошибка (HTTP {{status}}). Повторите попытку позже.",
+  reason_http_other: "Сервер ответил ошибкой (HTTP {{status}}).",
 };
 
 export default local_models;

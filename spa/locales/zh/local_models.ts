@@ -56,6 +56,17 @@ const local_models: AreaTable<'local_models'> = {
   error_remove_failed: "无法删除该模型。",
   error_no_desktop_runtime: "桌面运行环境不可用：下载模型需要桌面应用。",
   error_browser: "本地模型下载仅在移动应用中提供。",
+  reason_resolve: "找不到服务器。请检查网络连接。",
+  reason_connect: "无法连接到服务器。请检查网络连接。",
+  reason_timeout: "服务器未及时响应。",
+  reason_tls: "无法与服务器建立安全连接。",
+  reason_interrupted: "与服务器的连接中断了。",
+  reason_disk_full: "磁盘已满。",
+  reason_integrity: "下载的文件已损坏，已被删除。",
+  reason_http_not_found: "在服务器上找不到该文件（HTTP {{status}}）。",
+  reason_http_denied: "服务器拒绝访问（HTTP {{status}}）。",
+  reason_http_server: "服务器出现问题（HTTP {{status}}）。请稍后再试。",
+  reason_http_other: "服务器返回了错误（HTTP {{status}}）。",
 };
 
 export default local_models;

@@ -7,6 +7,7 @@ import { LocalModelsModel, useLocalModels, type DownloadRecord } from '../../mod
 import { Link } from 'react-router-dom';
 import { buttonClass, ConfirmDialog, IconButton } from '../../ui';
 import { BinIcon, CheckIcon, DownloadIcon, PauseIcon, PlayIcon } from '../icons/LocalAiIcons';
+import { DownloadFailure } from './DownloadFailure';
 import { LocalModelProgressBar } from './LocalModelProgressBar';
 import { actionText, runDownloadAction, statusText } from './model-actions';
 import { useRemoveModel } from './useRemoveModel';
@@ -107,11 +108,7 @@ export function LocalModelCard({ model, onOpen, footer }: LocalModelCardProps) {
           paused={record.status === 'paused'}
         />
       )}
-      {record.status === 'error' && record.error !== null && (
-        <p className="lm-error" data-testid={`local-model-error-${model.id}`}>
-          {record.error}
-        </p>
-      )}
+      <DownloadFailure record={record} testId={`local-model-error-${model.id}`} />
       {footer}
       {confirming && (
         <ConfirmDialog

@@ -6,6 +6,7 @@ import { contextSizeFor } from '../../lib/local-llm';
 import type { LocalModel } from '../../lib/local-models';
 import { LocalModelsModel, useLocalModels } from '../../model/local-models';
 import { Button, buttonClass, Sheet } from '../../ui';
+import { DownloadFailure } from './DownloadFailure';
 import { LocalModelProgressBar } from './LocalModelProgressBar';
 import { actionText, runDownloadAction } from './model-actions';
 import { useRemoveModel } from './useRemoveModel';
@@ -60,7 +61,7 @@ export function LocalModelDetailSheet({ model, onClose }: LocalModelDetailSheetP
           paused={record.status === 'paused'}
         />
       )}
-      {record.status === 'error' && record.error !== null && <p className="lm-error">{record.error}</p>}
+      <DownloadFailure record={record} />
       {blocked && (
         <p className="lm-error" data-testid="local-model-detail-needs-ram">
           {t('local_models.needs_ram_detail', { gb: model.minRamGb, have: totalRamGb })}
