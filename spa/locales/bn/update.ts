@@ -13,6 +13,8 @@ const update: AreaTable<'update'> = {
   uptodate_text: "Quorble {{version}} সর্বশেষ সংস্করণ।",
   uptodate_text_unknown: "আপনার কাছে Quorble-এর সর্বশেষ সংস্করণ আছে।",
   error_title: "আপডেট ব্যর্থ হয়েছে",
+  error_unreachable: "আপডেট সার্ভারে পৌঁছানো যায়নি। আপনার ইন্টারনেট সংযোগ পরীক্ষা করে আবার চেষ্টা করুন।",
+  error_details: "বিস্তারিত",
   banner_text: "একটি নতুন সংস্করণ ({{version}}) উপলব্ধ।",
   banner_text_unknown: "একটি নতুন সংস্করণ উপলব্ধ।",
   banner_update: "আপডেট করুন",

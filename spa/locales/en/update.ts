@@ -12,6 +12,8 @@ export default {
   uptodate_text: "Quorble {{version}} is the latest version.",
   uptodate_text_unknown: "Quorble is the latest version.",
   error_title: "Update failed",
+  error_unreachable: "The update server could not be reached. Check your internet connection and try again.",
+  error_details: "Details",
   banner_text: "A new version ({{version}}) is available.",
   banner_text_unknown: "A new version is available.",
   banner_update: "Update",

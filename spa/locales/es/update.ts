@@ -13,6 +13,8 @@ const update: AreaTable<'update'> = {
   uptodate_text: "Quorble {{version}} es la versión más reciente.",
   uptodate_text_unknown: "Tienes la versión más reciente de Quorble.",
   error_title: "No se pudo actualizar",
+  error_unreachable: "No se pudo contactar con el servidor de actualizaciones. Comprueba tu conexión a internet e inténtalo de nuevo.",
+  error_details: "Detalles",
   banner_text: "Hay una nueva versión ({{version}}) disponible.",
   banner_text_unknown: "Hay una nueva versión disponible.",
   banner_update: "Actualizar",

@@ -13,6 +13,8 @@ const update: AreaTable<'update'> = {
   uptodate_text: "Quorble {{version}} est la dernière version.",
   uptodate_text_unknown: "Vous avez la dernière version de Quorble.",
   error_title: "Échec de la mise à jour",
+  error_unreachable: "Impossible de joindre le serveur de mises à jour. Vérifiez votre connexion Internet et réessayez.",
+  error_details: "Détails",
   banner_text: "Une nouvelle version ({{version}}) est disponible.",
   banner_text_unknown: "Une nouvelle version est disponible.",
   banner_update: "Mettre à jour",

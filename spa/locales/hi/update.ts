@@ -13,6 +13,8 @@ const update: AreaTable<'update'> = {
   uptodate_text: "Quorble {{version}} नवीनतम संस्करण है।",
   uptodate_text_unknown: "आपके पास Quorble का नवीनतम संस्करण है।",
   error_title: "अपडेट विफल रहा",
+  error_unreachable: "अपडेट सर्वर तक नहीं पहुँचा जा सका। अपना इंटरनेट कनेक्शन जाँचें और फिर से कोशिश करें।",
+  error_details: "विवरण",
   banner_text: "एक नया संस्करण ({{version}}) उपलब्ध है।",
   banner_text_unknown: "एक नया संस्करण उपलब्ध है।",
   banner_update: "अपडेट करें",

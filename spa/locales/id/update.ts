@@ -13,6 +13,8 @@ const update: AreaTable<'update'> = {
   uptodate_text: "Quorble {{version}} adalah versi terbaru.",
   uptodate_text_unknown: "Anda sudah memakai versi terbaru Quorble.",
   error_title: "Pembaruan gagal",
+  error_unreachable: "Server pembaruan tidak dapat dijangkau. Periksa koneksi internet Anda dan coba lagi.",
+  error_details: "Detail",
   banner_text: "Versi baru ({{version}}) tersedia.",
   banner_text_unknown: "Versi baru tersedia.",
   banner_update: "Perbarui",

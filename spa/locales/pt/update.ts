@@ -13,6 +13,8 @@ const update: AreaTable<'update'> = {
   uptodate_text: "O Quorble {{version}} é a versão mais recente.",
   uptodate_text_unknown: "Você tem a versão mais recente do Quorble.",
   error_title: "Falha na atualização",
+  error_unreachable: "Não foi possível acessar o servidor de atualizações. Verifique sua conexão com a internet e tente novamente.",
+  error_details: "Detalhes",
   banner_text: "Uma nova versão ({{version}}) está disponível.",
   banner_text_unknown: "Uma nova versão está disponível.",
   banner_update: "Atualizar",

@@ -13,6 +13,8 @@ const update: AreaTable<'update'> = {
   uptodate_text: "Quorble {{version}} — последняя версия.",
   uptodate_text_unknown: "У вас последняя версия Quorble.",
   error_title: "Не удалось обновить",
+  error_unreachable: "Не удалось связаться с сервером обновлений. Проверьте подключение к интернету и повторите попытку.",
+  error_details: "Подробности",
   banner_text: "Доступна новая версия ({{version}}).",
   banner_text_unknown: "Доступна новая версия.",
   banner_update: "Обновить",

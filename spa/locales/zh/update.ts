@@ -13,6 +13,8 @@ const update: AreaTable<'update'> = {
   uptodate_text: "Quorble {{version}} 是最新版本。",
   uptodate_text_unknown: "Quorble 已是最新版本。",
   error_title: "更新失败",
+  error_unreachable: "无法连接到更新服务器。请检查网络连接后重试。",
+  error_details: "详细信息",
   banner_text: "新版本（{{version}}）已发布。",
   banner_text_unknown: "有新版本可用。",
   banner_update: "更新",

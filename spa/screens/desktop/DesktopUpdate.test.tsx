@@ -73,10 +73,30 @@ describe('DesktopUpdateDialog', () => {
     ['up to date', (s) => s.showUpToDate('1.3.3'), { title: "You're up to date", text: ['Quorble 1.3.3 is the latest version.'], buttons: ['OK'] }],
     ['up to date, version unknown', (s) => s.showUpToDate(''), { title: "You're up to date", text: ['Quorble is the latest version.'], buttons: ['OK'] }],
     ['error', (s) => s.showError('offline'), { title: 'Update failed', text: ['offline'], buttons: ['OK'] }],
+    [
+      'error, the update server not reached',
+      (s) => s.showError('Could not resolve host: updates.quorble.invalid'),
+      {
+        title: 'Update failed',
+        text: [
+          'The update server could not be reached. Check your internet connection and try again.',
+          'Could not resolve host: updates.quorble.invalid',
+        ],
+        buttons: ['OK'],
+      },
+    ],
   ])('%s', async (_, change, expected) => {
     const { apply } = await renderDialog();
     apply(change);
     expect(dialogText()).toEqual(expected);
+  });
+
+  it("keeps the host's words for an unreached server folded away under Details", async () => {
+    const { apply } = await renderDialog();
+    apply((s) => s.showError('request failed: Failed to connect to 127.0.0.1 port 9: Connection refused'));
+    const details = $('update-error-detail')!.closest('details')!;
+    expect(details.open).toBe(false);
+    expect(details.querySelector('summary')?.textContent).toBe('Details');
   });
 
   it.each([

@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { StoreApi } from 'zustand/vanilla';
+import { classifyHostFailure, isUnreachable } from '../../lib/host-failure';
 import { DesktopUpdateModel, useDesktopUpdate, type DesktopUpdateState } from '../../model/desktop-update';
 import { Button, Dialog } from '../../ui';
 import './desktop.css';
@@ -105,7 +106,24 @@ export function DesktopUpdateDialog({ model = DesktopUpdateModel }: { model?: St
       break;
     case 'error':
       title = t('update.error_title');
-      body = <p className="update-dialog__text update-dialog__error">{errorMsg}</p>;
+      // Being offline is the usual cause and needs no technical words; the host's text stays at hand.
+      body = isUnreachable(classifyHostFailure(errorMsg)) ? (
+        <>
+          <p className="update-dialog__text" data-testid="update-error">
+            {t('update.error_unreachable')}
+          </p>
+          <details className="update-dialog__detail">
+            <summary>{t('update.error_details')}</summary>
+            <p className="update-dialog__detail-text" data-testid="update-error-detail">
+              {errorMsg}
+            </p>
+          </details>
+        </>
+      ) : (
+        <p className="update-dialog__text update-dialog__error" data-testid="update-error">
+          {errorMsg}
+        </p>
+      );
       break;
   }
 
