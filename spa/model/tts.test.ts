@@ -123,3 +123,36 @@ describe('Tts store', () => {
     expect(tts.getState().speakingId).toBeNull();
   });
 });
+
+describe('a reading that fails', () => {
+  it.each([
+    ['the host cannot start its speech program', 'No such file or directory', 'Speech is not available on this device.'],
+    ['the host has no voice for the language', "no winrt voice for 'bn'", 'No voice is installed for this language.'],
+    ['the browser has no audio device', { error: 'audio-hardware' }, 'No audio output device is available.'],
+    ['the browser has no voice for the language', { error: 'language-unavailable' }, 'No voice is installed for this language.'],
+    ['the browser cannot synthesise', { error: 'synthesis-unavailable' }, 'Speech is not available on this device.'],
+    ['an unknown host failure, in its own words', 'speech job failed: broken pipe', 'speech job failed: broken pipe'],
+  ])('says so when %s', (_case, error, description) => {
+    const { speech, requests } = fakeSpeech(false);
+    const report = vi.fn();
+    const tts = createTtsStore(speech, memoryStorage(), report);
+    tts.getState().start('a', 'Hello');
+    requests[0]!.callbacks.onError?.(error);
+    expect(tts.getState().speakingId).toBeNull();
+    expect(report).toHaveBeenCalledWith('Could not read aloud', description);
+  });
+
+  it.each([
+    ['the browser reports it interrupted', false, { error: 'interrupted' }],
+    ['the browser reports it cancelled', false, { error: 'canceled' }],
+    ['a newer reading replaced it', true, 'No such file or directory'],
+  ])('says nothing when %s', (_case, replaced, error) => {
+    const { speech, requests } = fakeSpeech(false);
+    const report = vi.fn();
+    const tts = createTtsStore(speech, memoryStorage(), report);
+    tts.getState().start('a', 'Hello');
+    if (replaced) tts.getState().start('b', 'Again');
+    requests[0]!.callbacks.onError?.(error);
+    expect(report).not.toHaveBeenCalled();
+  });
+});

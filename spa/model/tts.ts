@@ -1,8 +1,11 @@
 import { useStore } from 'zustand';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import { speechLayer, type SpeechLayer } from '../lib/speech';
+import { speechFailure, speechFailureText } from '../lib/speech-failure';
 import { guessSpeechLang, stripMarkdownForSpeech } from '../lib/speech-text';
 import { readItem, removeItem, writeItem } from '../lib/storage';
+import { t } from '../lib/i18n';
+import { toast } from '../lib/toast';
 
 export const TTS_RATE_KEY = '@quorble/tts-rate';
 export const TTS_VOICE_KEY = '@quorble/tts-voice';
@@ -34,13 +37,22 @@ export interface TtsStorage {
 
 const pageStorage: TtsStorage = { read: readItem, write: writeItem, remove: removeItem };
 
+/** Tells the user that a reading failed, with its cause on the second line. */
+export type TtsFailureReport = (title: string, description: string) => void;
+
+const noticeFailure: TtsFailureReport = (title, description) => void toast.error(title, description);
+
 function storedRate(raw: string | null): number {
   if (raw === null || raw.trim() === '') return 1;
   const rate = Number(raw);
   return Number.isFinite(rate) && rate > 0 ? rate : 1;
 }
 
-export function createTtsStore(speech: SpeechLayer = speechLayer, storage: TtsStorage = pageStorage): StoreApi<TtsState> {
+export function createTtsStore(
+  speech: SpeechLayer = speechLayer,
+  storage: TtsStorage = pageStorage,
+  reportFailure: TtsFailureReport = noticeFailure,
+): StoreApi<TtsState> {
   // Bumped on every start and stop: the end of a reading that was replaced must not clear the new one.
   let started = 0;
   return createStore<TtsState>((set, get) => ({
@@ -82,10 +94,17 @@ export function createTtsStore(speech: SpeechLayer = speechLayer, storage: TtsSt
       const finish = () => {
         if (mine === started) set({ speakingId: null, paused: false });
       };
+      // A reading that a newer one or a stop replaced reports nothing.
+      const fail = (error: unknown) => {
+        if (mine !== started) return;
+        finish();
+        const failure = speechFailure(error);
+        if (failure) reportFailure(t('chat.read_aloud_failed'), speechFailureText(failure));
+      };
       speech.speak(
         speakable,
         { language: language ?? guessSpeechLang(speakable), rate: get().rate, voice: get().voiceId },
-        { onDone: finish, onError: finish },
+        { onDone: finish, onError: fail },
       );
     },
 
