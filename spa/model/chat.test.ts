@@ -89,6 +89,14 @@ describe('opening a chat', () => {
     expect((await cache.readChat('c1'))?.messages).toHaveLength(3);
   });
 
+  it('a cache read that never answers does not hold back the fresh page', async () => {
+    cache = { ...cache, readChat: () => new Promise(() => undefined) };
+    const s = setup();
+    await s.chat.initChat('c1');
+    expect(s.state()).toMatchObject({ status: 'success', openChatFreshLoaded: true });
+    expect(hashes(s)).toEqual(['h4', 'h5', 'h6']);
+  });
+
   it('the same chat open and loaded is not loaded again unless forced', async () => {
     const s = setup();
     await s.chat.initChat('c1');

@@ -218,6 +218,8 @@ function loadFailureText(error: unknown): string {
   return own ?? ((error as Error | undefined)?.message || 'Error');
 }
 
+const nothing = (): null => null;
+
 function isCancel(error: unknown): boolean {
   const e = error as { name?: unknown; code?: unknown } | null;
   return e?.name === 'CanceledError' || e?.name === 'AbortError' || e?.code === 'ERR_CANCELED';
@@ -431,7 +433,8 @@ export function createChatModel(deps: ChatDeps) {
         () => undefined,
       );
       if (!shown) {
-        const snapshot = await deps.cache.readChat(id);
+        // A slow or stuck cache read must not hold back the fresh page.
+        const snapshot = await Promise.race([deps.cache.readChat(id), network.then(nothing, nothing)]);
         if (snapshot && !freshArrived && current(id, signal)) {
           hydrate(snapshot);
           shown = true;
