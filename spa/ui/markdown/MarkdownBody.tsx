@@ -86,8 +86,10 @@ export interface MarkdownBodyProps {
  * without an address (as their text) when none is left.
  */
 export const MarkdownBody = memo(function MarkdownBody({ text, streaming = false }: MarkdownBodyProps) {
-  // While chunks arrive faster than the page can render, intermediate texts are skipped.
-  const shown = useDeferredValue(text);
+  // While chunks arrive faster than the page can render, intermediate texts are skipped; a
+  // finished text shows at once, so an answer never looks done with its last words missing.
+  const deferred = useDeferredValue(text);
+  const shown = streaming ? deferred : text;
   const growingFrom = streaming ? shown.trimEnd().length : null;
   const { t } = useTranslation();
   const footnoteLabel = t('message_text.footnotes');
