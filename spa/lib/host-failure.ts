@@ -52,7 +52,7 @@ function httpReason(status: number): string {
   if (status === 404 || status === 410) return t('local_models.reason_http_not_found', { status });
   if (status === 401 || status === 403) return t('local_models.reason_http_denied', { status });
   if (status >= 500) return t('local_models.reason_http_server', { status });
-  return t('local_models.reason_http_other', { status });
+  return t('local_models.reason_http_status', { status });
 }
 
 /**

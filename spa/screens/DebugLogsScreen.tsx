@@ -1,33 +1,50 @@
-import { useEffect } from 'react';
+import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useStore } from 'zustand';
 import { clearDebugLogs, debugLogStore, exportLogsAsText, loadDebugLogs } from '../lib/debug-log';
 import { HostStatus } from './HostStatus';
 import { Button } from '../ui';
 
-const EXPORT_FILE = 'quorble-debug-logs.txt';
+export const EXPORT_FILE = 'quorble-debug-logs.txt';
 
-/** Hands the text to the system's share sheet where there is one, else saves it as a file. */
-async function exportText(text: string): Promise<void> {
+/**
+ * Hands the text to the system's share sheet where there is one, else saves it as a file through
+ * the page's downloads. Yields where it went (the file's name: the browser chooses its folder and
+ * shows it), or null when the user cancelled the sharing.
+ */
+export async function exportText(text: string): Promise<string | null> {
   const file = new File([text], EXPORT_FILE, { type: 'text/plain' });
   if (typeof navigator.canShare === 'function' && navigator.canShare({ files: [file] })) {
     try {
       await navigator.share({ files: [file], title: EXPORT_FILE });
-      return;
+      return EXPORT_FILE;
     } catch (error) {
-      if ((error as { name?: string }).name === 'AbortError') return;
+      if ((error as { name?: string }).name === 'AbortError') return null;
     }
   }
   const url = URL.createObjectURL(file);
   const link = Object.assign(document.createElement('a'), { href: url, download: EXPORT_FILE });
   link.click();
   setTimeout(() => URL.revokeObjectURL(url), 0);
+  return EXPORT_FILE;
 }
 
-export function DebugLogsScreen() {
+export interface DebugLogsScreenProps {
+  /** Where the export goes; the page's downloads unless a test says otherwise. */
+  exportFile?: (text: string) => Promise<string | null>;
+}
+
+export function DebugLogsScreen({ exportFile = exportText }: DebugLogsScreenProps) {
   const { t } = useTranslation();
   const entries = useStore(debugLogStore, (s) => s.entries);
+  const [exported, setExported] = useState<{ count: number; path: string } | null>(null);
   useEffect(() => void loadDebugLogs(), []);
+
+  const runExport = async () => {
+    const count = entries.length;
+    const path = await exportFile(exportLogsAsText(entries));
+    if (path !== null) setExported({ count, path });
+  };
 
   return (
     <section className="debug-logs">
@@ -41,10 +58,15 @@ export function DebugLogsScreen() {
         <Button size="sm" variant="secondary" onClick={() => clearDebugLogs()}>
           {t('debug_logs.clear')}
         </Button>
-        <Button size="sm" variant="secondary" disabled={entries.length === 0} onClick={() => void exportText(exportLogsAsText(entries))}>
+        <Button size="sm" variant="secondary" disabled={entries.length === 0} onClick={() => void runExport()}>
           {t('debug_logs.export')}
         </Button>
       </div>
+      {exported && (
+        <p className="debug-logs__exported" role="status" data-testid="debug-log-exported">
+          {t('debug_logs.exported', { count: exported.count, path: exported.path })}
+        </p>
+      )}
       {entries.length === 0 ? (
         <p className="debug-logs__empty">{t('debug_logs.empty')}</p>
       ) : (

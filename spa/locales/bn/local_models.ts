@@ -66,7 +66,7 @@ const local_models: AreaTable<'local_models'> = {
   reason_http_not_found: "সার্ভারে ফাইলটি পাওয়া যায়নি (HTTP {{status}})।",
   reason_http_denied: "সার্ভার অ্যাক্সেস প্রত্যাখ্যান করেছে (HTTP {{status}})।",
   reason_http_server: "সার্ভারে সমস্যা হয়েছে (HTTP {{status}})। পরে আবার চেষ্টা করুন।",
-  reason_http_other: "সার্ভার একটি ত্রুটি জানিয়েছে (HTTP {{status}})।",
+  reason_http_status: "সার্ভার একটি ত্রুটি জানিয়েছে (HTTP {{status}})।",
 };
 
 export default local_models;

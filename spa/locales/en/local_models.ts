@@ -65,5 +65,5 @@ export default {
   reason_http_not_found: 'The file was not found on the server (HTTP {{status}}).',
   reason_http_denied: 'The server refused access (HTTP {{status}}).',
   reason_http_server: 'The server had a problem (HTTP {{status}}). Try again later.',
-  reason_http_other: 'The server answered with an error (HTTP {{status}}).',
+  reason_http_status: 'The server answered with an error (HTTP {{status}}).',
 };

@@ -66,7 +66,7 @@ const local_models: AreaTable<'local_models'> = {
   reason_http_not_found: "No se encontró el archivo en el servidor (HTTP {{status}}).",
   reason_http_denied: "El servidor denegó el acceso (HTTP {{status}}).",
   reason_http_server: "El servidor tuvo un problema (HTTP {{status}}). Inténtalo más tarde.",
-  reason_http_other: "El servidor respondió con un error (HTTP {{status}}).",
+  reason_http_status: "El servidor respondió con un error (HTTP {{status}}).",
 };
 
 export default local_models;

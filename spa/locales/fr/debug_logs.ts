@@ -2,11 +2,16 @@ import type { AreaTable } from '../types';
 
 const debug_logs: AreaTable<'debug_logs'> = {
   title: "Journaux de débogage",
-  entries: "{{count}} entrées",
+  entries_one: "{{count}} entrée",
+  entries_many: "{{count}} d’entrées",
+  entries_other: "{{count}} entrées",
   empty: "Aucun journal pour le moment",
   refresh: "Actualiser",
   clear: "Effacer",
   export: "Exporter",
+  exported_one: "{{count}} entrée exportée vers {{path}}",
+  exported_many: "{{count}} d’entrées exportées vers {{path}}",
+  exported_other: "{{count}} entrées exportées vers {{path}}",
   running_in_host: "Exécution dans l'hôte de bureau Quorble",
   running_in_browser: "Exécution dans un navigateur",
   version: "Version",

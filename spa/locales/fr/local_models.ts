@@ -66,7 +66,7 @@ const local_models: AreaTable<'local_models'> = {
   reason_http_not_found: "Fichier introuvable sur le serveur (HTTP {{status}}).",
   reason_http_denied: "Le serveur a refusé l’accès (HTTP {{status}}).",
   reason_http_server: "Le serveur a rencontré un problème (HTTP {{status}}). Réessayez plus tard.",
-  reason_http_other: "Le serveur a répondu par une erreur (HTTP {{status}}).",
+  reason_http_status: "Le serveur a répondu par une erreur (HTTP {{status}}).",
 };
 
 export default local_models;

@@ -66,7 +66,7 @@ const local_models: AreaTable<'local_models'> = {
   reason_http_not_found: "फ़ाइल सर्वर पर नहीं मिली (HTTP {{status}})।",
   reason_http_denied: "सर्वर ने पहुँच से इनकार किया (HTTP {{status}})।",
   reason_http_server: "सर्वर में कोई समस्या है (HTTP {{status}})। बाद में फिर से कोशिश करें।",
-  reason_http_other: "सर्वर ने एक त्रुटि लौटाई (HTTP {{status}})।",
+  reason_http_status: "सर्वर ने एक त्रुटि लौटाई (HTTP {{status}})।",
 };
 
 export default local_models;

@@ -2,11 +2,12 @@ import type { AreaTable } from '../types';
 
 const debug_logs: AreaTable<'debug_logs'> = {
   title: "Log Debug",
-  entries: "{{count}} entri",
+  entries_other: "{{count}} entri",
   empty: "Belum ada log",
   refresh: "Muat ulang",
   clear: "Hapus",
   export: "Ekspor",
+  exported_other: "{{count}} entri diekspor ke {{path}}",
   running_in_host: "Berjalan di host desktop Quorble",
   running_in_browser: "Berjalan di browser",
   version: "Versi",

@@ -66,7 +66,7 @@ const local_models: AreaTable<'local_models'> = {
   reason_http_not_found: "File tidak ditemukan di server (HTTP {{status}}).",
   reason_http_denied: "Server menolak akses (HTTP {{status}}).",
   reason_http_server: "Server mengalami masalah (HTTP {{status}}). Coba lagi nanti.",
-  reason_http_other: "Server merespons dengan galat (HTTP {{status}}).",
+  reason_http_status: "Server merespons dengan galat (HTTP {{status}}).",
 };
 
 export default local_models;

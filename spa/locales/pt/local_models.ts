@@ -66,7 +66,7 @@ const local_models: AreaTable<'local_models'> = {
   reason_http_not_found: "O arquivo não foi encontrado no servidor (HTTP {{status}}).",
   reason_http_denied: "O servidor negou o acesso (HTTP {{status}}).",
   reason_http_server: "O servidor teve um problema (HTTP {{status}}). Tente novamente mais tarde.",
-  reason_http_other: "O servidor respondeu com um erro (HTTP {{status}}).",
+  reason_http_status: "O servidor respondeu com um erro (HTTP {{status}}).",
 };
 
 export default local_models;

@@ -66,7 +66,7 @@ const local_models: AreaTable<'local_models'> = {
   reason_http_not_found: "Файл не найден на сервере (HTTP {{status}}).",
   reason_http_denied: "Сервер отказал в доступе (HTTP {{status}}).",
   reason_http_server: "На сервере произошла ошибка (HTTP {{status}}). Повторите попытку позже.",
-  reason_http_other: "Сервер ответил ошибкой (HTTP {{status}}).",
+  reason_http_status: "Сервер ответил ошибкой (HTTP {{status}}).",
 };
 
 export default local_models;

@@ -66,7 +66,7 @@ const local_models: AreaTable<'local_models'> = {
   reason_http_not_found: "在服务器上找不到该文件（HTTP {{status}}）。",
   reason_http_denied: "服务器拒绝访问（HTTP {{status}}）。",
   reason_http_server: "服务器出现问题（HTTP {{status}}）。请稍后再试。",
-  reason_http_other: "服务器返回了错误（HTTP {{status}}）。",
+  reason_http_status: "服务器返回了错误（HTTP {{status}}）。",
 };
 
 export default local_models;
