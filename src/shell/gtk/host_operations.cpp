@@ -64,12 +64,14 @@ Result<json> restart(App& app, MainLoop& loop) {
   return json(nullptr);
 }
 
-Result<json> notify(Notifications& notifications, std::string_view operation, json const& args) {
+// A click brings the window forward, as one on the page's own notifications does.
+Result<json> notify(App& app, Notifications& notifications, std::string_view operation, json const& args) {
   auto title = string_arg(operation, args, "title");
   if (!title) return title.error();
   auto body = optional_string_arg(operation, args, "body");
   if (!body) return body.error();
-  if (auto shown = notifications.show(title.value(), body.value()); !shown) return shown.error();
+  Notifications::Handlers handlers{.clicked = [&app](std::string const&) { app.present_window(); }, .closed = {}};
+  if (auto shown = notifications.show(title.value(), body.value(), std::move(handlers)); !shown) return shown.error();
   return json(nullptr);
 }
 
@@ -110,7 +112,7 @@ void add_host_operations(OperationRegistrar& registrar, App& app, MainLoop& loop
   registrar.add("notification.is_permission_granted", constant(true));
   registrar.add("notification.request_permission", constant(PermissionGranted));
   for (char const* name : {"notification.notify", "notification.show"}) {
-    registrar.add(name, [&notifications, name](json const& args) { return notify(notifications, name, args); });
+    registrar.add(name, [&app, &notifications, name](json const& args) { return notify(app, notifications, name, args); });
   }
 
   registrar.add("tray.get_by_id", [](json const& args) { return tray_by_id(args); });

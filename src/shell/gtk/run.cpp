@@ -12,9 +12,11 @@
 #include "shell/gtk/automation.h"
 #include "shell/gtk/back_bar.h"
 #include "shell/gtk/bridge.h"
+#include "shell/gtk/launcher_badge.h"
 #include "shell/gtk/main_loop.h"
 #include "shell/gtk/navigation.h"
 #include "shell/gtk/notifications.h"
+#include "shell/gtk/page_notifications.h"
 #include "shell/gtk/resize_frame.h"
 #include "shell/gtk/runtime_dir.h"
 #include "shell/gtk/shell_operations.h"
@@ -22,6 +24,7 @@
 #include "shell/gtk/web_context.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
+#include "shell/gtk/window_title.h"
 
 namespace quorble::shell {
 
@@ -124,9 +127,13 @@ int run(App& app, Context const& context) {
     return SetupFailedExitCode;
   }
   gtk::Notifications notifications;
+  gtk::PageNotifications page_notifications(web_context.get(), view.get(), notifications, app.logger,
+                                            [&window](std::string const& token) { window.show(token); });
+  gtk::WindowTitle const window_title(window.get(), view.get());
+  gtk::LauncherBadge launcher_badge(app.logger);
 
   gtk::OperationRegistrar operations(app.shell_operations);
-  gtk::add_window_operations(operations, window, view);
+  gtk::add_window_operations(operations, window, view, launcher_badge);
   gtk::add_host_operations(operations, app, loop, tray, notifications);
 
   webkit_web_view_load_uri(view.get(), gtk::AppStartUri);

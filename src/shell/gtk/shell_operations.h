@@ -12,6 +12,7 @@
 
 namespace quorble::shell::gtk {
 
+class LauncherBadge;
 class MainLoop;
 class MainWindow;
 class Notifications;
@@ -35,7 +36,7 @@ class OperationRegistrar {
   std::vector<std::string> names_;
 };
 
-void add_window_operations(OperationRegistrar& registrar, MainWindow& window, WebView& view);
+void add_window_operations(OperationRegistrar& registrar, MainWindow& window, WebView& view, LauncherBadge& badge);
 void add_host_operations(OperationRegistrar& registrar, App& app, MainLoop& loop, Tray& tray,
                          Notifications& notifications);
 

@@ -38,8 +38,9 @@ MainWindow::~MainWindow() {
   gtk_widget_destroy(window_.get());
 }
 
-void MainWindow::show() {
+void MainWindow::show(std::string const& activation_token) {
   GtkWindow* window = get();
+  if (!activation_token.empty()) gtk_window_set_startup_id(window, activation_token.c_str());
   if (hidden_at_ && gtk_widget_get_visible(GTK_WIDGET(window)) == FALSE) {
     gtk_window_move(window, hidden_at_->x, hidden_at_->y);
     gtk_window_resize(window, hidden_at_->width, hidden_at_->height);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "lib/app.h"
 #include "shell/gtk/gobject_ptr.h"
@@ -37,8 +38,10 @@ class MainWindow {
   [[nodiscard]] GtkWindow* get() const { return GTK_WINDOW(window_.get()); }
 
   // What the tray's "Open" does: every step is attempted because window
-  // managers differ in which of them brings a hidden window back.
-  void show();
+  // managers differ in which of them brings a hidden window back. An
+  // activation token (from a notification's click) lets a desktop that
+  // prevents focus stealing give the window the focus.
+  void show(std::string const& activation_token = {});
   void hide();
   void toggle_maximize();
 

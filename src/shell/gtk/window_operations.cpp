@@ -1,6 +1,6 @@
-#include <memory>
 #include <optional>
 
+#include "shell/gtk/launcher_badge.h"
 #include "shell/gtk/shell_operations.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
@@ -8,11 +8,6 @@
 namespace quorble::shell::gtk {
 
 namespace {
-
-// Linux taskbars show no badge or overlay: the page's values are accepted and kept.
-struct TaskbarMarks {
-  std::optional<long long> badge_count;
-};
 
 json size_json(int width, int height) { return json{{"width", width}, {"height", height}}; }
 
@@ -41,7 +36,7 @@ Result<json> start_dragging(MainWindow& window, WebView& view) {
 
 }  // namespace
 
-void add_window_operations(OperationRegistrar& registrar, MainWindow& window, WebView& view) {
+void add_window_operations(OperationRegistrar& registrar, MainWindow& window, WebView& view, LauncherBadge& badge) {
   auto const done = [](auto&& action) {
     return [action](json const&) -> Result<json> {
       action();
@@ -77,13 +72,13 @@ void add_window_operations(OperationRegistrar& registrar, MainWindow& window, We
                 }));
   registrar.add("window.start_dragging", [&window, &view](json const&) { return start_dragging(window, view); });
 
-  auto const marks = std::make_shared<TaskbarMarks>();
-  registrar.add("window.set_badge_count", [marks](json const& args) -> Result<json> {
+  registrar.add("window.set_badge_count", [&badge](json const& args) -> Result<json> {
     auto count = optional_integer_arg("window.set_badge_count", args, "count");
     if (!count) return count.error();
-    marks->badge_count = count.value();
+    badge.set(count.value());
     return json(nullptr);
   });
+  // Linux taskbars draw no overlay on a window's button; the launcher badge carries the count.
   registrar.add("window.set_overlay_icon", [](json const&) -> Result<json> { return json(nullptr); });
 }
 
