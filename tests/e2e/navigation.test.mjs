@@ -141,6 +141,19 @@ describe('what the window shows', { timeout: 300_000 }, () => {
       assert.ok(!log.includes(marker), 'a forged request reached a desktop command');
     });
 
+    it('gives the Google page no notification permission, which the app page holds', async () => {
+      await toGooglePage();
+      const asked = await quorble.executeAsync(`
+        const done = arguments[arguments.length - 1];
+        const before = Notification.permission;
+        Notification.requestPermission().then((answer) => done({ before, answer }), (error) => done({ before, answer: String(error) }));`);
+      assert.notEqual(asked.before, 'granted');
+      assert.equal(asked.answer, 'denied');
+      await quorble.navigate(`${APP_ORIGIN}/login`);
+      await quorble.clientReady();
+      assert.equal(await quorble.execute('return Notification.permission;'), 'granted');
+    });
+
     it('lands on the login screen when the user cancels on the Google page', async () => {
       await toGooglePage();
       await page.click('button[name="cancel"]');

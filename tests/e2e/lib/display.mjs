@@ -174,6 +174,19 @@ export class XTools {
     return /= (\w+)/.exec(out)?.[1];
   }
 
+  /** The window's title as window managers and task bars read it. */
+  async windowTitle(windowId) {
+    const out = await this.xprop(['-id', String(windowId), '_NET_WM_NAME']);
+    return /= "(.*)"$/m.exec(out)?.[1];
+  }
+
+  /** One pixel of a PNG file as [red, green, blue, alpha] in 0..255 (ImageMagick's convert). */
+  async pixel(pngPath, x, y) {
+    const out = await this.#run('convert', [pngPath, '-crop', `1x1+${x}+${y}`, '-depth', '8', 'txt:-']);
+    const [, r, g, b, a] = /0,0: \((\d+),(\d+),(\d+),?(\d+)?\)/.exec(out);
+    return [r, g, b, a ?? 255].map(Number);
+  }
+
   async mapState(windowId) {
     const out = await this.#run('xwininfo', ['-id', String(windowId)]);
     return /Map State:\s*(\w+)/.exec(out)?.[1];

@@ -58,8 +58,8 @@ Watcher.configureMembers({
   },
 });
 
-/** Starts a bus of its own (never the user's) with a watcher; `env` is what a program needs to reach it. */
-export async function startStatusNotifierHost(cleanup) {
+/** Starts a session bus of its own (never the user's); `env` is what a program needs to reach it. */
+export async function startSessionBus(cleanup) {
   const dir = await mkdtemp(join(tmpdir(), 'quorble-bus-'));
   cleanup.add(() => rm(dir, { recursive: true, force: true }));
   const daemon = cleanup.track(
@@ -79,6 +79,12 @@ export async function startStatusNotifierHost(cleanup) {
 
   const bus = dbus.sessionBus({ busAddress: address });
   cleanup.add(() => bus.disconnect());
+  return { env: { DBUS_SESSION_BUS_ADDRESS: address }, bus };
+}
+
+/** Starts a private session bus with a watcher on it. */
+export async function startStatusNotifierHost(cleanup) {
+  const { env, bus } = await startSessionBus(cleanup);
   const items = [];
   bus.addMethodHandler((message) => {
     if (message.interface === WATCHER_INTERFACE && message.member === 'RegisterStatusNotifierItem') {
@@ -88,7 +94,7 @@ export async function startStatusNotifierHost(cleanup) {
   });
   bus.export('/StatusNotifierWatcher', new Watcher(items));
   await bus.requestName(WATCHER_NAME, 0);
-  return { env: { DBUS_SESSION_BUS_ADDRESS: address }, items, bus };
+  return { env, items, bus };
 }
 
 /** A registered item as a panel sees it: its properties and its menu. */
