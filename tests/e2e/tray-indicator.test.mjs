@@ -1,5 +1,6 @@
 // The tray icon as a StatusNotifierItem, on a desktop whose panel speaks that protocol and has no
-// XEmbed system tray: the item carries the id, title and icon, its menu opens the window and quits.
+// XEmbed system tray: the item carries the id, title and icon, its menu opens the window and quits;
+// the dock of such a desktop reads the unread count from the launcher entry signal.
 
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
@@ -8,6 +9,7 @@ import { after, before, describe, it } from 'node:test';
 import { startDisplay } from './lib/display.mjs';
 import { Cleanup, waitFor } from './lib/processes.mjs';
 import { launchQuorble } from './lib/quorble.mjs';
+import { watchLauncherEntries } from './lib/desktop-services.mjs';
 import { StatusNotifierItem, startStatusNotifierHost } from './lib/status-notifier.mjs';
 
 const RED_PNG = 'iVBORw0KGgoAAAANSUhEUgAAABAAAAAQAQMAAAAlPW0iAAAAA1BMVEX/AAAZ4gk3AAAADElEQVQI12NgIA0AAAAwAAHHqoWOAAAAAElFTkSuQmCC';
@@ -18,10 +20,12 @@ describe('the tray icon as a StatusNotifierItem', { timeout: 180_000 }, () => {
   let quorble;
   let windowId;
   let item;
+  let launcher;
 
   before(async () => {
     display = await startDisplay(cleanup);
     const host = await startStatusNotifierHost(cleanup);
+    launcher = await watchLauncherEntries(host.bus);
     quorble = await launchQuorble(display, cleanup, { attach: true, env: host.env });
     windowId = await quorble.mainWindow();
     const registered = await waitFor('the item to register', () => host.items[0]);
@@ -51,6 +55,23 @@ describe('the tray icon as a StatusNotifierItem', { timeout: 180_000 }, () => {
     assert.deepEqual(await readFile(custom), Buffer.from(RED_PNG, 'base64'));
     assert.deepEqual(await quorble.invoke('tray.set_icon', { id: 'quorble-tray', png: null }), { ok: true, value: null });
     await waitFor('the default icon', async () => (await item.properties()).IconName === initial);
+  });
+
+  it('puts the newest badge count on the launcher entry, and takes it away on none', async () => {
+    const setBadge = (count) => quorble.executeAsync(`
+      const [counts, done] = arguments;
+      const win = window.__QUORBLE__.window.getCurrent();
+      Promise.all(counts.map((n) => win.setBadgeCount(n))).then(() => done(true), (error) => done(String(error)));`, [count]);
+    const last = (count, countVisible) => () => {
+      const update = launcher.at(-1);
+      return update?.count === count && update.countVisible === countVisible;
+    };
+    assert.equal(await setBadge([7, 8, 9]), true);
+    await waitFor('the count 9 on the launcher', last(9, true));
+    assert.deepEqual(launcher.at(-1), { appUri: 'application://quorble-desktop.desktop', count: 9, countVisible: true });
+    assert.ok(launcher.every((update) => update.count >= 7), JSON.stringify(launcher));
+    assert.equal(await setBadge([null]), true);
+    await waitFor('the badge to go', last(0, false));
   });
 
   it('shows the hidden window again on "Open Quorble", with the page as it was', async () => {
