@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { useStore } from 'zustand';
 import { clearDebugLogs, debugLogStore, exportLogsAsText, loadDebugLogs } from '../lib/debug-log';
 import { HostStatus } from './HostStatus';
-import { Button } from '../ui';
+import { Button, PageHeader } from '../ui';
 
 export const EXPORT_FILE = 'quorble-debug-logs.txt';
 
@@ -48,7 +48,7 @@ export function DebugLogsScreen({ exportFile = exportText }: DebugLogsScreenProp
 
   return (
     <section className="debug-logs">
-      <h1>{t('debug_logs.title')}</h1>
+      <PageHeader title={t('debug_logs.title')} />
       <HostStatus />
       <div className="debug-logs__actions">
         <span data-testid="debug-log-count">{t('debug_logs.entries', { count: entries.length })}</span>

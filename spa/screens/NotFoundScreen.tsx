@@ -1,6 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { Link, Navigate, useLocation } from 'react-router-dom';
 import { resolveAddress } from '../router/route-files';
+import { EmptyState, PageHeader } from '../ui';
 
 export function NotFoundScreen() {
   const { t } = useTranslation();
@@ -10,9 +11,11 @@ export function NotFoundScreen() {
   if (address !== pathname) return <Navigate replace to={address + search + hash} />;
   return (
     <section className="placeholder" data-testid="not-found-screen">
-      <h1>{t('shell.page_not_found')}</h1>
-      <p>{t('shell.nothing_at_address', { path: pathname })}</p>
-      <Link to="/">{t('shell.back_to_start')}</Link>
+      <PageHeader title={t('shell.page_not_found')} />
+      <EmptyState
+        title={t('shell.nothing_at_address', { path: pathname })}
+        action={<Link to="/">{t('shell.back_to_start')}</Link>}
+      />
     </section>
   );
 }

@@ -2,6 +2,7 @@ import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
 import { useSession } from '../model/session';
 import { SignOutButton } from './auth/SignOutButton';
+import { PageHeader } from '../ui';
 import { ProfilePreferences } from './ProfilePreferences';
 import { LocalModelsProfileRow } from './local-models/LocalModelsProfileRow';
 import { CheckForUpdatesRow } from './desktop/CheckForUpdatesRow';
@@ -13,7 +14,7 @@ export function ProfileScreen() {
   const name = user ? user.nickname || [user.first_name, user.last_name].filter(Boolean).join(' ') || user.email : '';
   return (
     <section className="profile" data-testid="profile-screen">
-      <h1>{t('screens.profile')}</h1>
+      <PageHeader title={t('screens.profile')} />
       {user && (
         <p className="profile__user">
           <strong>{name}</strong>

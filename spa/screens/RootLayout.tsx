@@ -11,6 +11,7 @@ import { WindowTitleBar } from './desktop/WindowTitleBar';
 import { CallInfraHost } from './shell/CallInfraHost';
 import { PageVersionBanner } from './shell/PageVersionBanner';
 import { ToastViewport } from './shell/ToastViewport';
+import { useBackForwardInputs } from './shell/use-back-forward-inputs';
 
 /** Preferences and fonts, in start-up order; resolves when the first frame may be drawn. */
 async function prepareFirstFrame(): Promise<void> {
@@ -44,6 +45,7 @@ export function RootLayout() {
   }, []);
 
   useDesktopAutoUpdate();
+  useBackForwardInputs();
 
   // The page background and every themed colour follow this attribute (ui/tokens.css).
   useEffect(() => {

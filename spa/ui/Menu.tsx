@@ -1,5 +1,5 @@
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu';
-import type { ReactNode } from 'react';
+import { cloneElement, type ReactElement, type ReactNode } from 'react';
 import { IconButton } from './Button';
 import { MoreIcon } from './icons';
 
@@ -14,13 +14,15 @@ export interface MenuItem {
 }
 
 export interface MenuProps {
-  /** The trigger's accessible name ("More"). */
+  /** The trigger's accessible name ("More"); a trigger of the caller's own carries its own. */
   label: string;
   items: ReadonlyArray<MenuItem | null | false>;
   /** The trigger's icon; three dots when absent. */
   icon?: ReactNode | undefined;
   align?: 'start' | 'end' | undefined;
   testId?: string | undefined;
+  /** A trigger of the caller's own look (a tab with a label) instead of the round icon button. */
+  trigger?: ReactElement | undefined;
 }
 
 /**
@@ -28,12 +30,16 @@ export interface MenuProps {
  * behave as in any menu. It does not block the rest of the window (the title bar stays usable).
  * Items given as null or false are left out, so callers can write `cond && item`.
  */
-export function Menu({ label, items, icon, align = 'end', testId }: MenuProps) {
+export function Menu({ label, items, icon, align = 'end', testId, trigger }: MenuProps) {
   const shown = items.filter((item): item is MenuItem => Boolean(item));
   return (
     <DropdownMenu.Root modal={false}>
       <DropdownMenu.Trigger asChild>
-        <IconButton label={label} icon={icon ?? <MoreIcon />} testId={testId} />
+        {trigger ? (
+          cloneElement(trigger, { 'data-testid': testId } as Record<string, unknown>)
+        ) : (
+          <IconButton label={label} icon={icon ?? <MoreIcon />} testId={testId} />
+        )}
       </DropdownMenu.Trigger>
       <DropdownMenu.Portal>
         <DropdownMenu.Content className="ui-menu" align={align} sideOffset={4} collisionPadding={8}>

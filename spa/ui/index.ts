@@ -14,6 +14,7 @@ export { EmptyState } from './EmptyState';
 export { BackIcon, CloseIcon, EyeIcon, Icon, MoreIcon } from './icons';
 export { ListRow, type ListRowProps } from './ListRow';
 export { Menu, type MenuItem, type MenuProps } from './Menu';
+export { PageHeader, type PageHeaderProps } from './PageHeader';
 export { Sheet, type SheetProps } from './Sheet';
 export { Spinner } from './Spinner';
 export { TextField, type TextFieldProps } from './TextField';

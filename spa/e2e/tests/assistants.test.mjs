@@ -79,7 +79,7 @@ describe('assistants', () => {
     await page.getByTestId('use-agent-confirm').click();
     await page.getByTestId('use-agent-dialog').waitFor({ state: 'detached' });
 
-    await page.getByTestId('screen-back').click();
+    await page.getByTestId('page-back').click();
     await row(page, 'Code Reviewer').waitFor();
   });
 

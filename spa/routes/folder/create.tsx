@@ -1,5 +1,5 @@
 import { PlaceholderScreen } from '../../screens/PlaceholderScreen';
 
 export default function FolderCreateRoute() {
-  return <PlaceholderScreen name="New folder" />;
+  return <PlaceholderScreen title="screens.folder_create" />;
 }

@@ -4,12 +4,11 @@ import { Link, useNavigate } from 'react-router-dom';
 import { WEB_FOLDER_PREVIEW_LIMIT } from '../../lib/web-shell-panels';
 import { AssistantFoldersModel, useAssistantFolders } from '../../model/assistant-folders';
 import { UserAssistantsModel, useUserAssistants } from '../../model/assistants';
-import { buttonClass, EmptyState, Menu, Spinner } from '../../ui';
+import { buttonClass, EmptyState, Menu, PageHeader, Spinner } from '../../ui';
 import { AssistantRow } from './AssistantRow';
 import { GroupCard } from './GroupCard';
 import { assistantFormPath, groupFormPath, GROUPS_PATH, marketplacePath } from './navigation';
 import { QuickChatButton, QuickChatSettingsDialog } from './QuickChat';
-import { ScreenHeader } from './ScreenHeader';
 import { SearchField } from './SearchField';
 import { assistantSections } from './sections';
 import { useNetworks } from './use-networks';
@@ -89,7 +88,7 @@ export function AssistantsScreen() {
 
   return (
     <section className="as-screen" data-testid="assistants-screen">
-      <ScreenHeader
+      <PageHeader
         title={t('screens.assistants')}
         actions={
           <>

@@ -5,11 +5,10 @@ import { sameId } from '../../api/chat-records';
 import { resolveAssistantProfileImageUrl } from '../../lib/media-urls';
 import { AssistantFoldersModel, DEFAULT_GROUP_COLOR, useAssistantFolders } from '../../model/assistant-folders';
 import { UserAssistantsModel, useUserAssistants } from '../../model/assistants';
-import { Avatar, buttonClass, EmptyState, ListRow, Menu, Sheet, Spinner } from '../../ui';
+import { Avatar, buttonClass, EmptyState, ListRow, Menu, PageHeader, Sheet, Spinner } from '../../ui';
 import { AssistantRow } from './AssistantRow';
 import { DeleteGroupDialog } from './DeleteGroupDialog';
 import { assistantFormPath, groupFormPath, GROUPS_PATH, marketplacePath, useGoBack } from './navigation';
-import { ScreenHeader } from './ScreenHeader';
 import { useNetworks } from './use-networks';
 import './assistants.css';
 
@@ -33,7 +32,7 @@ export function GroupScreen() {
   if (!loaded || assistants === null) {
     return (
       <section className="as-screen">
-        <ScreenHeader title={t('screens.assistant_folder')} onBack={goBack} />
+        <PageHeader title={t('screens.assistant_folder')} />
         <Spinner size="lg" label={t('common.loading')} className="as-spinner" />
       </section>
     );
@@ -41,7 +40,7 @@ export function GroupScreen() {
   if (!group) {
     return (
       <section className="as-screen" data-testid="group-screen">
-        <ScreenHeader title={t('screens.assistant_folder')} onBack={goBack} />
+        <PageHeader title={t('screens.assistant_folder')} />
         <EmptyState title={t('assistants.group_not_found')} />
       </section>
     );
@@ -50,9 +49,8 @@ export function GroupScreen() {
   const members = assistants.filter((a) => sameId(a.folder_id, group.id));
   return (
     <section className="as-screen" data-testid="group-screen">
-      <ScreenHeader
+      <PageHeader
         title={group.name}
-        onBack={goBack}
         leading={<span className="as-dot as-dot--large" style={{ background: group.color || DEFAULT_GROUP_COLOR }} />}
         actions={
           <>

@@ -5,10 +5,9 @@ import type { AssistantGroup } from '../../api/assistants';
 import { sameId } from '../../api/chat-records';
 import { AssistantFoldersModel, DEFAULT_GROUP_COLOR, useAssistantFolders } from '../../model/assistant-folders';
 import { UserAssistantsModel, useUserAssistants } from '../../model/assistants';
-import { buttonClass, EmptyState, Icon, IconButton, ListRow, Menu, Spinner } from '../../ui';
+import { buttonClass, EmptyState, Icon, IconButton, ListRow, Menu, PageHeader, Spinner } from '../../ui';
 import { DeleteGroupDialog } from './DeleteGroupDialog';
 import { groupFormPath, groupPath } from './navigation';
-import { ScreenHeader } from './ScreenHeader';
 import './assistants.css';
 
 const UpIcon = () => (
@@ -50,7 +49,7 @@ export function GroupsScreen() {
 
   return (
     <section className="as-screen" data-testid="groups-screen">
-      <ScreenHeader title={t('screens.assistant_groups')} actions={newGroup} />
+      <PageHeader title={t('screens.assistant_groups')} actions={newGroup} />
       <div className="as-screen__body">
         {!loaded ? (
           <Spinner size="lg" label={t('common.loading')} className="as-spinner" />

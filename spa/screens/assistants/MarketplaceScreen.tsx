@@ -2,9 +2,7 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useSearchParams } from 'react-router-dom';
 import { getMarketplaceCategories, type MarketplaceAgent, type MarketplaceQuery } from '../../api/assistants';
-import { Button, EmptyState, Sheet, Spinner } from '../../ui';
-import { useGoBack } from './navigation';
-import { ScreenHeader } from './ScreenHeader';
+import { Button, EmptyState, PageHeader, Sheet, Spinner } from '../../ui';
 import { SearchField } from './SearchField';
 import { SelectField } from './SelectField';
 import { UseAgentDialog } from './UseAgentDialog';
@@ -23,7 +21,6 @@ export function MarketplaceScreen() {
   const { t } = useTranslation();
   const [params] = useSearchParams();
   const folderId = params.get('folder_id');
-  const goBack = useGoBack();
   const [category, setCategory] = useState('');
   const [sort, setSort] = useState<Sort>('popular');
   const [typed, setTyped] = useState('');
@@ -46,7 +43,7 @@ export function MarketplaceScreen() {
 
   return (
     <section className="as-screen as-screen--page" data-testid="marketplace-screen">
-      <ScreenHeader title={t('screens.marketplace')} onBack={goBack} />
+      <PageHeader title={t('screens.marketplace')} />
       <div className="as-toolbar">
         <SearchField value={typed} onChange={setTyped} label={t('assistants.marketplace_search')} />
         <SelectField

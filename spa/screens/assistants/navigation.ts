@@ -2,6 +2,7 @@
 import { useCallback } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
 import type { Id } from '../../api/chat-records';
+import { hasAppHistory } from '../../router/use-way-back';
 
 export const ASSISTANTS_PATH = '/assistants';
 export const GROUPS_PATH = '/assistant-groups';
@@ -35,7 +36,7 @@ export function useGoBack(fallback: string = ASSISTANTS_PATH): () => void {
   const navigate = useNavigate();
   const location = useLocation();
   return useCallback(() => {
-    if (location.key !== 'default') navigate(-1);
+    if (hasAppHistory(location)) navigate(-1);
     else navigate(fallback, { replace: true });
-  }, [navigate, location.key, fallback]);
+  }, [navigate, location, fallback]);
 }

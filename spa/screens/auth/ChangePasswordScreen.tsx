@@ -7,7 +7,7 @@ import { toast } from '../../lib/toast';
 import { AuthMessage } from './AuthCard';
 import { changePasswordProblem, MIN_PASSWORD_LENGTH } from './form-rules';
 import './auth.css';
-import { Button, TextField } from '../../ui';
+import { Button, PageHeader, TextField } from '../../ui';
 
 export function ChangePasswordScreen() {
   const { t } = useTranslation();
@@ -43,7 +43,7 @@ export function ChangePasswordScreen() {
 
   return (
     <section className="account" data-testid="change-password-screen">
-      <h1>{t('auth.change_password.title')}</h1>
+      <PageHeader title={t('auth.change_password.title')} />
       <form className="auth__form" onSubmit={submit} noValidate>
         <TextField label={t('auth.change_password.current')} type="password" autoComplete="current-password" value={current} onChange={setCurrent} autoFocus />
         <TextField label={t('auth.change_password.new')} type="password" autoComplete="new-password" value={next} onChange={setNext} />

@@ -6,7 +6,7 @@ import { toast } from '../../lib/toast';
 import { session, useSession } from '../../model/session';
 import { AuthMessage } from './AuthCard';
 import './auth.css';
-import { Button, TextField } from '../../ui';
+import { Button, PageHeader, TextField } from '../../ui';
 
 export const NICKNAME_CHECK_DELAY_MS = 300;
 export const NICKNAME_MIN_CHECK_LENGTH = 3;
@@ -76,7 +76,7 @@ export function NicknameScreen() {
 
   return (
     <section className="account" data-testid="nickname-screen">
-      <h1>{t('auth.nickname.title')}</h1>
+      <PageHeader title={t('auth.nickname.title')} />
       <form className="auth__form" onSubmit={submit} noValidate>
         <TextField
           label={t('auth.nickname.label')}

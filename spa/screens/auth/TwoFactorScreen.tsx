@@ -6,7 +6,7 @@ import { toast } from '../../lib/toast';
 import { AuthMessage } from './AuthCard';
 import { cleanTotpCode, TOTP_LENGTH } from './form-rules';
 import './auth.css';
-import { Button, TextField } from '../../ui';
+import { Button, PageHeader, TextField } from '../../ui';
 
 export const COPIED_MARK_MS = 1500;
 
@@ -103,7 +103,7 @@ export function TwoFactorScreen() {
 
   return (
     <section className="account" data-testid="two-factor-screen">
-      <h1>{t('auth.two_factor.title')}</h1>
+      <PageHeader title={t('auth.two_factor.title')} />
       <p>{t('auth.two_factor.explain')}</p>
       {status !== 'loading' && status !== 'unknown' && (
         <p className="account__status" data-testid="two-factor-status" data-enabled={status === 'on'}>

@@ -1,14 +1,11 @@
 import { useEffect, useMemo, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
-import { Link, useSearchParams } from 'react-router-dom';
+import { useSearchParams } from 'react-router-dom';
 import { toast } from '../../lib/toast';
-import { WEB_DESKTOP_SHELL_BREAKPOINT } from '../../lib/web-shell-panels';
-import { useWindowWidth } from '../../lib/window-width';
 import { ChatModel, CHAT_UNAVAILABLE, useChat, type ChatModelApi } from '../../model/chat';
 import { ChatGroupsModel, useChatGroups, type ChatGroupsModelApi } from '../../model/groups';
 import { useSession } from '../../model/session';
-import { HOME_PATH } from '../../router/route-files';
-import { Avatar, BackIcon, Button, EmptyState, Menu, Spinner } from '../../ui';
+import { Avatar, Button, EmptyState, Menu, PageHeader, Spinner } from '../../ui';
 import { preloadMessageText } from '../../ui/markdown';
 import { ChatBubbleIcon, PinIcon } from '../icons/ChatIcons';
 import { useChatTitle } from '../home/ChatListRow';
@@ -44,7 +41,6 @@ export function ChatScreen({ model = ChatModel, groups = ChatGroupsModel }: Chat
   const { t } = useTranslation();
   const [params] = useSearchParams();
   const chatId = params.get('id');
-  const narrow = useWindowWidth() < WEB_DESKTOP_SHELL_BREAKPOINT;
   const nickname = useSession((s) => s.user?.nickname ?? null);
   const list = useRef<MessageListHandle>(null);
 
@@ -99,7 +95,12 @@ export function ChatScreen({ model = ChatModel, groups = ChatGroupsModel }: Chat
   };
 
   if (chatId === null) {
-    return <EmptyState icon={<ChatBubbleIcon size={32} />} title={t('chat_view.choose_chat')} testId="chat-none" />;
+    return (
+      <section className="chat-screen">
+        <PageHeader className="chat-screen__header" title={t('screens.chat')} />
+        <EmptyState icon={<ChatBubbleIcon size={32} />} title={t('chat_view.choose_chat')} testId="chat-none" />
+      </section>
+    );
   }
 
   const current = openId === chatId;
@@ -144,29 +145,25 @@ export function ChatScreen({ model = ChatModel, groups = ChatGroupsModel }: Chat
       data-fresh={current && fresh ? 'true' : 'false'}
       data-block-count={current ? blocks.length : 0}
     >
-      <header className="chat-screen__header">
-        {narrow && (
-          <Link to={HOME_PATH} className="chat-screen__back" aria-label={t('chat_view.back')} title={t('chat_view.back')}>
-            <BackIcon />
-          </Link>
-        )}
-        {title !== '' && <Avatar name={title} size={36} />}
-        <div className="chat-screen__heading">
-          <h1 className="chat-screen__title">{title}</h1>
-          {participants !== '' && <p className="chat-screen__participants">{participants}</p>}
-        </div>
-        {pins.length > 0 && (
-          <Menu
-            label={t('chat_view.pins', { count: pins.length })}
-            icon={<PinIcon />}
-            testId="chat-pins"
-            items={pins.map((pin) => ({
-              label: `${pin.author ? `${pin.author}: ` : ''}${pin.preview}`,
-              onSelect: () => void jumpTo(pin.id),
-            }))}
-          />
-        )}
-      </header>
+      <PageHeader
+        className="chat-screen__header"
+        leading={title !== '' && <Avatar name={title} size={36} />}
+        title={title}
+        subtitle={participants !== '' ? participants : undefined}
+        actions={
+          pins.length > 0 && (
+            <Menu
+              label={t('chat_view.pins', { count: pins.length })}
+              icon={<PinIcon />}
+              testId="chat-pins"
+              items={pins.map((pin) => ({
+                label: `${pin.author ? `${pin.author}: ` : ''}${pin.preview}`,
+                onSelect: () => void jumpTo(pin.id),
+              }))}
+            />
+          )
+        }
+      />
       {hasLeft && blocks.length > 0 && (
         <p className="chat-screen__notice" role="status">
           {t('chat_view.left_notice')}

@@ -6,7 +6,7 @@ import type { Contact } from '../../api/contacts';
 import { toast } from '../../lib/toast';
 import { contactsCache } from '../../model/contacts-cache';
 import { PresenceModel, usePresence } from '../../model/presence';
-import { Avatar, Button, EmptyState, Spinner } from '../../ui';
+import { Avatar, Button, EmptyState, PageHeader, Spinner } from '../../ui';
 import { PresenceDot } from './PresenceDot';
 import './contacts.css';
 
@@ -34,8 +34,14 @@ export function ContactScreen({ userId }: { userId: string }) {
     };
   }, [userId]);
 
-  if (contact === undefined) return <Spinner />;
-  if (contact === null) return <EmptyState title={t('contacts.not_found')} />;
+  if (contact === undefined || contact === null) {
+    return (
+      <section className="contact-page" data-testid="contact-screen">
+        <PageHeader title={t('screens.contact')} />
+        {contact === undefined ? <Spinner /> : <EmptyState title={t('contacts.not_found')} />}
+      </section>
+    );
+  }
 
   const run = async (action: () => Promise<void>, after: () => void, done?: string) => {
     setBusy(true);
@@ -66,23 +72,26 @@ export function ContactScreen({ userId }: { userId: string }) {
 
   return (
     <section className="contact-page" data-testid="contact-screen">
-      <div className="contact-page__head">
-        <span className="contact-avatar">
-          <Avatar name={contact.name} size={56} />
-          <PresenceDot status={status} />
-        </span>
-        <div>
-          <h1>{contact.name}</h1>
-          <p className="contact-page__meta">
+      <PageHeader
+        className="contact-page__head"
+        leading={
+          <span className="contact-avatar">
+            <Avatar name={contact.name} size={56} />
+            <PresenceDot status={status} />
+          </span>
+        }
+        title={contact.name}
+        subtitle={
+          <span className="contact-page__meta">
             {contact.username && <span>@{contact.username}</span>}
             <span>{t(`contacts.presence.${(['online', 'away', 'dnd', 'invisible'] as const).find((s) => s === status) ?? 'offline'}`)}</span>
             {inCall && <span>{t('contacts.in_call')}</span>}
             {status === 'offline' && lastSeen && (
               <span>{t('contacts.last_seen', { time: new Date(lastSeen).toLocaleString(i18n.language, { dateStyle: 'medium', timeStyle: 'short' }) })}</span>
             )}
-          </p>
-        </div>
-      </div>
+          </span>
+        }
+      />
       <div className="contact-page__actions">
         {contact.request_incoming ? (
           <>

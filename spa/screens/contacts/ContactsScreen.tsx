@@ -11,7 +11,7 @@ import {
 import { toast } from '../../lib/toast';
 import { contactsCache } from '../../model/contacts-cache';
 import { PresenceModel, usePresence } from '../../model/presence';
-import { Avatar, Button, EmptyState, ListRow, Spinner, TextField } from '../../ui';
+import { Avatar, Button, EmptyState, ListRow, PageHeader, Spinner, TextField } from '../../ui';
 import { PresenceDot } from './PresenceDot';
 import { useContacts } from './useContacts';
 import './contacts.css';
@@ -108,7 +108,7 @@ export function ContactsScreen() {
   const email = query.trim();
   return (
     <section className="contacts" data-testid="contacts-screen">
-      <h1>{t('screens.contacts')}</h1>
+      <PageHeader title={t('screens.contacts')} />
       <div className="contacts__search">
         <TextField label={t('contacts.add')} placeholder={t('contacts.search_placeholder')} value={query} onChange={setQuery} type="search" />
         {searchFailed && <p className="contacts__error" role="alert">{t('contacts.search_failed')}</p>}

@@ -4,7 +4,7 @@ import { acceptChatInvite, declineChatInvite, getChatInvites, type ChatInvite } 
 import { sameId } from '../../api/chat-records';
 import { toast } from '../../lib/toast';
 import { ChatGroupsModel } from '../../model/groups';
-import { Button, EmptyState, ListRow, Spinner } from '../../ui';
+import { Button, EmptyState, ListRow, PageHeader, Spinner } from '../../ui';
 import './contacts.css';
 
 /** Chat invitations waiting for an answer; an answered one leaves the list. */
@@ -35,7 +35,7 @@ export function InvitesScreen() {
 
   return (
     <section className="invites" data-testid="invites-screen">
-      <h1>{t('screens.invites')}</h1>
+      <PageHeader title={t('screens.invites')} />
       {invites === null ? (
         <Spinner />
       ) : invites.length === 0 ? (

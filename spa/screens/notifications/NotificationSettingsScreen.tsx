@@ -5,7 +5,7 @@ import { getPresence, updatePresence, type OwnPresence, type PresenceUpdate } fr
 import { toast } from '../../lib/toast';
 import { NotificationPreferencesModel, useNotificationPreferences } from '../../model/notification-preferences';
 import { PresenceModel } from '../../model/presence';
-import { Button, Spinner } from '../../ui';
+import { Button, PageHeader, Spinner } from '../../ui';
 import './notifications.css';
 import { PresenceDot } from '../contacts/PresenceDot';
 
@@ -63,7 +63,7 @@ export function NotificationSettingsScreen() {
 
   return (
     <section className="notification-settings" data-testid="notification-settings-screen">
-      <h1>{t('screens.notification_settings')}</h1>
+      <PageHeader title={t('screens.notification_settings')} />
 
       <fieldset className="settings-group">
         <legend>{t('notifications.categories_title')}</legend>
