@@ -21,6 +21,10 @@ describe('the tray icon as a StatusNotifierItem', { timeout: 180_000 }, () => {
   let windowId;
   let item;
   let launcher;
+  const last = (count, countVisible) => () => {
+    const update = launcher.at(-1);
+    return update?.count === count && update.countVisible === countVisible;
+  };
 
   before(async () => {
     display = await startDisplay(cleanup);
@@ -62,16 +66,15 @@ describe('the tray icon as a StatusNotifierItem', { timeout: 180_000 }, () => {
       const [counts, done] = arguments;
       const win = window.__QUORBLE__.window.getCurrent();
       Promise.all(counts.map((n) => win.setBadgeCount(n))).then(() => done(true), (error) => done(String(error)));`, [count]);
-    const last = (count, countVisible) => () => {
-      const update = launcher.at(-1);
-      return update?.count === count && update.countVisible === countVisible;
-    };
     assert.equal(await setBadge([7, 8, 9]), true);
     await waitFor('the count 9 on the launcher', last(9, true));
     assert.deepEqual(launcher.at(-1), { appUri: 'application://quorble-desktop.desktop', count: 9, countVisible: true });
     assert.ok(launcher.every((update) => update.count >= 7), JSON.stringify(launcher));
     assert.equal(await setBadge([null]), true);
     await waitFor('the badge to go', last(0, false));
+    // Left on the launcher for the quit below.
+    assert.equal(await setBadge([4]), true);
+    await waitFor('the count 4 on the launcher', last(4, true));
   });
 
   it('shows the hidden window again on "Open Quorble", with the page as it was', async () => {
@@ -83,8 +86,10 @@ describe('the tray icon as a StatusNotifierItem', { timeout: 180_000 }, () => {
     assert.equal(await quorble.execute(`return window.__trayTestMark ?? null;`), 'kept');
   });
 
-  it('ends the program with exit code 0 on "Quit Quorble"', async () => {
+  it('ends the program with exit code 0 on "Quit Quorble", taking its count off the launcher', async () => {
     await item.choose('Quit Quorble');
     assert.deepEqual(await quorble.exited, { code: 0, signal: null });
+    // Sent before the program ended; the bus may hand it over after the exit is seen.
+    await waitFor('the count to go from the launcher', last(0, false));
   });
 });

@@ -18,8 +18,12 @@ std::string application_uri() { return "application://" + std::string(config::Pa
 
 LauncherBadge::LauncherBadge(log::Logger& logger) : log_(logger) {}
 
+// A dock keeps the last count it was sent after the program has gone.
 LauncherBadge::~LauncherBadge() {
   if (idle_source_ != 0) g_source_remove(idle_source_);
+  if (sent_ == 0 || !bus_) return;
+  publish(0);
+  g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr);
 }
 
 void LauncherBadge::set(std::optional<long long> count) {

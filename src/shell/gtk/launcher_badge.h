@@ -6,7 +6,8 @@
 // program's X11 class and Wayland app id.
 //
 // A burst of counts is coalesced: the newest one goes out once the main loop
-// is idle, and one equal to what was last sent does not go out again.
+// is idle, and one equal to what was last sent does not go out again. The
+// count is taken away when the program ends.
 
 #include <gio/gio.h>
 
