@@ -13,11 +13,15 @@ export interface LlmStartResult {
   model_id: string;
 }
 
-/** "llm_status": false, null, null when no server is recorded. */
+/** "llm_status": running false and the rest null when no server is recorded. */
 export interface LlmStatus {
   running: boolean;
   port: number | null;
   model_id: string | null;
+  /** The context size the server was started with. */
+  ctx?: number | null;
+  /** Physical memory the server holds now; null when it has ended or the system will not say. */
+  memory_bytes?: number | null;
 }
 
 /** "download_start": how the transfer ended; `path` only with "completed". */

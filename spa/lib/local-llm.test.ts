@@ -1,12 +1,15 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { fakeHost, flush, type CommandHandlers } from '../test/fake-host';
 import {
+  answerTokenLimit,
   completionBody,
   contextSizeFor,
   createBrowserLocalLlm,
   createDesktopLocalLlm,
+  LocalLlmCancelledError,
   LocalLlmNotInstalledError,
   LocalLlmUnavailableError,
+  type AnswerStats,
 } from './local-llm';
 import { DESKTOP_LOCAL_MODELS, LOCAL_MODELS, type LocalModel } from './local-models';
 
@@ -38,11 +41,20 @@ const token = (content: string) => `data: ${JSON.stringify({ choices: [{ delta: 
 
 interface ServerOptions {
   health?: (call: number) => Response | Promise<Response>;
+  /** The server's /props; by default the server has none (404). */
+  props?: () => Response | Promise<Response>;
   completion?: (init: RequestInit | undefined) => Response | Promise<Response>;
   handlers?: CommandHandlers;
+  now?: () => number;
 }
 
-function setup({ health = () => new Response('ok'), completion, handlers = {} }: ServerOptions = {}) {
+function setup({
+  health = () => new Response('ok'),
+  props = () => new Response('', { status: 404 }),
+  completion,
+  handlers = {},
+  now,
+}: ServerOptions = {}) {
   let port = 5000;
   const host = fakeHost({
     llm_start: (args) => ({ port: ++port, pid: 1, model_id: args.modelId }),
@@ -57,7 +69,9 @@ function setup({ health = () => new Response('ok'), completion, handlers = {} }:
     fetches.push({ url, init });
     const answer = url.endsWith('/health')
       ? health(++healthCalls)
-      : completion
+      : url.endsWith('/props')
+        ? props()
+        : completion
         ? completion(init)
         : Promise.reject(new TypeError('fetch failed'));
     // Like a real fetch: an abort rejects a request that has not been answered yet.
@@ -66,7 +80,7 @@ function setup({ health = () => new Response('ok'), completion, handlers = {} }:
       Promise.resolve(answer).then(resolve, reject);
     });
   }) as unknown as typeof fetch;
-  const llm = createDesktopLocalLlm({ getBridge: () => host.bridge, fetch: fetchFn, findModel: find });
+  const llm = createDesktopLocalLlm({ getBridge: () => host.bridge, fetch: fetchFn, findModel: find, ...(now ? { now } : {}) });
   return { llm, host, fetches };
 }
 
@@ -97,17 +111,38 @@ describe('the completion request', () => {
     expect(call.init?.headers).toEqual({ 'Content-Type': 'application/json' });
     expect(call.init?.body).toBe(
       '{"model":"qwen2.5-7b","messages":[{"role":"user","content":"Hi"},{"role":"assistant","content":"Hello"}],' +
-        '"stream":true,"temperature":0.7,"max_tokens":512}',
+        '"stream":true,"temperature":0.7,"max_tokens":2048}',
     );
   });
 
   it.each([
-    ['no options', undefined, { temperature: 0.7, max_tokens: 512 }],
-    ['temperature 0 is sent as 0', { temperature: 0 }, { temperature: 0, max_tokens: 512 }],
+    ['no options', undefined, { temperature: 0.7, max_tokens: 2048 }],
+    ['temperature 0 is sent as 0', { temperature: 0 }, { temperature: 0, max_tokens: 2048 }],
     ['an empty stop list is left out', { stop: [], nPredict: 64 }, { temperature: 0.7, max_tokens: 64 }],
-    ['a stop list is sent', { stop: ['</s>'] }, { temperature: 0.7, max_tokens: 512, stop: ['</s>'] }],
+    ['a stop list is sent', { stop: ['</s>'] }, { temperature: 0.7, max_tokens: 2048, stop: ['</s>'] }],
   ])('%s', (_label, options, expected) => {
     expect(completionBody('m', [], options)).toEqual({ model: 'm', messages: [], stream: true, ...expected });
+  });
+
+  it.each([
+    ['the context of 4096 the host started', 4096, 2048],
+    ['a small context', 512, 256],
+    ['no known context', null, 2048],
+    ['a context of 1', 1, 1],
+  ])('an answer without a limit of its own gets half of %s', (_label, context, limit) => {
+    expect(answerTokenLimit(context)).toBe(limit);
+  });
+
+  it.each([
+    ['the context the server reports on /props', () => Response.json({ default_generation_settings: { n_ctx: 512 } }), 512, 256],
+    ['the context it was started with when /props has none', () => Response.json({ default_generation_settings: {} }), 4096, 2048],
+    ['the context it was started with when /props fails', () => Promise.reject(new TypeError('fetch failed')), 4096, 2048],
+  ])('the token limit follows %s', async (_label, props, context, limit) => {
+    const { llm, fetches } = setup({ props, completion: streaming(sse('data: [DONE]')) });
+    await llm.generate(QWEN.id, []);
+    expect(llm.getContextSize()).toBe(context);
+    const call = fetches.find((f) => f.url.endsWith('/v1/chat/completions'))!;
+    expect(JSON.parse(String(call.init?.body)).max_tokens).toBe(limit);
   });
 });
 
@@ -153,6 +188,23 @@ describe('reading the stream', () => {
     });
     await expect(llm.generate(QWEN.id, [], undefined, { onFinish: (r) => reasons.push(r) })).resolves.toBe('a');
     expect(reasons).toEqual(expected);
+  });
+
+  it('reports the speed the server measured, from the timings of its last chunk', async () => {
+    const stats: AnswerStats[] = [];
+    const last = { choices: [{ delta: {}, finish_reason: 'stop' }], timings: { predicted_n: 3, predicted_ms: 100, predicted_per_second: 30 } };
+    const { llm } = setup({ completion: streaming(sse(token('a'), token('b'), token('c'), `data: ${JSON.stringify(last)}`, 'data: [DONE]')) });
+    await llm.generate(QWEN.id, [], undefined, { onStats: (s) => stats.push(s) });
+    expect(stats).toEqual([{ tokens: 3, tokensPerSecond: 30, fromServer: true }]);
+  });
+
+  it('measures the speed itself when the server sends no timings: pieces after the first over the time since it', async () => {
+    const stats: AnswerStats[] = [];
+    // Each piece arrives 250 ms after the one before.
+    let clock = 1000;
+    const { llm } = setup({ now: () => (clock += 250), completion: streaming(sse(token('a'), token('b'), token('c'), 'data: [DONE]'), 1) });
+    await llm.generate(QWEN.id, [], undefined, { onStats: (s) => stats.push(s) });
+    expect(stats).toEqual([{ tokens: 3, tokensPerSecond: 4, fromServer: false }]);
   });
 
   it('does not examine a last line without a line feed; a failing token callback changes nothing', async () => {
@@ -351,6 +403,49 @@ describe('waiting for the server', () => {
     expect(await failure).toMatchObject({ message: 'Local model server did not become ready in 180s (health 503).' });
   });
 });
+
+describe('cancelling a load', () => {
+  it('while the server loads: the wait ends, the host stops the server and nothing counts as loaded', async () => {
+    let ready = true;
+    const { llm, host } = setup({ health: () => new Response('', { status: ready ? 200 : 503 }) });
+    await llm.ensureLoaded(PHI.id);
+    ready = false;
+    const loading = llm.ensureLoaded(QWEN.id).catch((e: unknown) => e);
+    await vi.waitFor(() => expect(host.callsOf('llm_start')).toHaveLength(2));
+    await flush(10);
+    await llm.cancelLoading();
+    expect(await loading).toBeInstanceOf(LocalLlmCancelledError);
+    expect(host.callsOf('llm_stop')).toHaveLength(1);
+    expect(llm.getLoadedModelId()).toBeNull();
+    expect(llm.getContextSize()).toBeNull();
+  });
+
+  it('while the host still starts it: the host refuses the start and the load ends as cancelled', async () => {
+    const started = deferredStart();
+    const { llm, host } = setup({ handlers: { llm_start: () => started.promise, llm_stop: () => started.refuse() } });
+    const loading = llm.ensureLoaded(QWEN.id).catch((e: unknown) => e);
+    await flush(5);
+    await llm.cancelLoading();
+    expect(await loading).toMatchObject({ name: 'LocalLlmCancelledError' });
+    expect(host.callsOf('llm_stop')).toHaveLength(1);
+    // With nothing loading, a cancel asks the host for nothing.
+    await llm.cancelLoading();
+    expect(host.callsOf('llm_stop')).toHaveLength(1);
+  });
+});
+
+/** A start that the host answers later, refused as the host refuses a start that a stop overtook. */
+function deferredStart() {
+  let refuse: (reason: string) => void = () => undefined;
+  const promise = new Promise<never>((_resolve, reject) => (refuse = reject));
+  return {
+    promise,
+    refuse: () => {
+      refuse('llama-server start cancelled: stopped while starting');
+      return null;
+    },
+  };
+}
 
 describe('outside the desktop host', () => {
   it('refuses every request; ids outside the phone list as not installed', async () => {

@@ -21,12 +21,41 @@ export interface GenerateOptions {
   stop?: string[];
   /** Told why the answer ended ("stop", "length", …) when the server says so. */
   onFinish?: (reason: string) => void;
+  /** Told how fast the answer was written, once it has ended. */
+  onStats?: (stats: AnswerStats) => void;
+}
+
+/** How fast an answer was written. */
+export interface AnswerStats {
+  tokens: number;
+  tokensPerSecond: number;
+  /** Whether the server timed it (else the client counted the pieces as they arrived). */
+  fromServer: boolean;
+}
+
+/** What runs on the host now, as far as it knows. */
+export interface LocalServerStatus {
+  modelId: string | null;
+  /** Physical memory the server holds; null when the host cannot tell. */
+  memoryBytes: number | null;
 }
 
 export type TokenCallback = (token: string) => void;
 
 export class LocalLlmUnavailableError extends Error {
   override readonly name = 'LocalLlmUnavailableError';
+}
+
+/** A load that the user cancelled; not a failure to show. */
+export class LocalLlmCancelledError extends Error {
+  override readonly name = 'LocalLlmCancelledError';
+  constructor() {
+    super('Loading the model was cancelled.');
+  }
+}
+
+export function isCancelledLoad(error: unknown): boolean {
+  return (error as { name?: unknown } | null)?.name === 'LocalLlmCancelledError';
 }
 
 export class LocalLlmNotInstalledError extends Error {
@@ -37,20 +66,27 @@ export class LocalLlmNotInstalledError extends Error {
 }
 
 export const DEFAULT_TEMPERATURE = 0.7;
-export const DEFAULT_MAX_TOKENS = 512;
 /** Larger contexts cost memory that an ordinary desktop does not have to spare. */
 export const MAX_CONTEXT_TOKENS = 4096;
+/** The token limit when neither the caller nor the server's context says otherwise. */
+export const DEFAULT_MAX_TOKENS = MAX_CONTEXT_TOKENS / 2;
 export const READY_TIMEOUT_MS = 180_000;
 export const READY_POLL_MS = 500;
 
 export interface LocalLlm {
   ensureLoaded(modelId: string): Promise<void>;
+  /** Stops a load under way (and any server the host runs); the load fails with LocalLlmCancelledError. */
+  cancelLoading(): Promise<void>;
   /** Resolves with the whole answer; a cancelled generation resolves with the text so far. */
   generate(modelId: string, messages: LocalChatMessage[], onToken?: TokenCallback, options?: GenerateOptions): Promise<string>;
   cancelGeneration(): void;
   unload(modelId: string): Promise<void>;
   unloadAll(): Promise<void>;
   getLoadedModelId(): string | null;
+  /** The context, in tokens, that the loaded model's server runs with; null when none is loaded. */
+  getContextSize(): number | null;
+  /** The host's view of the running server; null outside the host or when it cannot be asked. */
+  serverStatus(): Promise<LocalServerStatus | null>;
   isLocalLlmSupported(): boolean;
 }
 
@@ -60,17 +96,26 @@ export function contextSizeFor(model: LocalModel): number {
   return Math.min(limit, MAX_CONTEXT_TOKENS);
 }
 
+/**
+ * The token limit of an answer that the caller did not limit: half the context the server runs
+ * with, so that the conversation keeps the other half.
+ */
+export function answerTokenLimit(contextSize: number | null): number {
+  return contextSize !== null && contextSize > 0 ? Math.max(1, Math.floor(contextSize / 2)) : DEFAULT_MAX_TOKENS;
+}
+
 export function completionBody(
   modelId: string,
   messages: LocalChatMessage[],
   options: GenerateOptions = {},
+  contextSize: number | null = null,
 ): Record<string, unknown> {
   const body: Record<string, unknown> = {
     model: modelId,
     messages,
     stream: true,
     temperature: options.temperature ?? DEFAULT_TEMPERATURE,
-    max_tokens: options.nPredict ?? DEFAULT_MAX_TOKENS,
+    max_tokens: options.nPredict ?? answerTokenLimit(contextSize),
   };
   if (options.stop && options.stop.length > 0) body.stop = options.stop;
   return body;
@@ -81,6 +126,16 @@ interface StreamChunk {
   content: string | null;
   /** Why the answer ended, on the chunk that ends it. */
   finishReason: string | null;
+  /** The server's own timing of the answer, on the chunk that ends it. */
+  timings: { tokens: number; tokensPerSecond: number } | null;
+}
+
+const positive = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value) && value > 0;
+
+function timingsOf(value: unknown): StreamChunk['timings'] {
+  const timings = value as { predicted_n?: unknown; predicted_per_second?: unknown } | null | undefined;
+  if (!positive(timings?.predicted_n) || !positive(timings?.predicted_per_second)) return null;
+  return { tokens: timings.predicted_n, tokensPerSecond: timings.predicted_per_second };
 }
 
 /** One streamed chunk line ("data: {…}"); null for anything that is not a chunk. */
@@ -92,6 +147,7 @@ function parseChunk(json: string): StreamChunk | null {
     return null;
   }
   const choices = (chunk as { choices?: unknown } | null)?.choices;
+  const timings = timingsOf((chunk as { timings?: unknown } | null)?.timings);
   const first = Array.isArray(choices)
     ? (choices[0] as { delta?: { content?: unknown }; finish_reason?: unknown } | undefined)
     : undefined;
@@ -100,7 +156,43 @@ function parseChunk(json: string): StreamChunk | null {
   return {
     content: typeof content === 'string' && content !== '' ? content : null,
     finishReason: typeof reason === 'string' && reason !== '' ? reason : null,
+    timings,
   };
+}
+
+/**
+ * Counts the pieces of an answer as they arrive: the server sends one token per piece. The time
+ * runs from the first piece to the last, as the server's own timing of the writing does.
+ */
+function pieceClock(now: () => number) {
+  let pieces = 0;
+  let first = 0;
+  let last = 0;
+  return {
+    piece() {
+      last = now();
+      if (pieces === 0) first = last;
+      pieces += 1;
+    },
+    stats(): AnswerStats | null {
+      const seconds = (last - first) / 1000;
+      if (pieces < 2 || seconds <= 0) return null;
+      return { tokens: pieces, tokensPerSecond: (pieces - 1) / seconds, fromServer: false };
+    },
+  };
+}
+
+/** The context a running server reports on /props; null when it does not say. */
+async function reportedContextSize(doFetch: typeof fetch, port: number): Promise<number | null> {
+  try {
+    const response = await doFetch(`http://127.0.0.1:${port}/props`);
+    if (!response.ok) return null;
+    const props = (await response.json()) as { default_generation_settings?: { n_ctx?: unknown } } | null;
+    const size = props?.default_generation_settings?.n_ctx;
+    return positive(size) && Number.isInteger(size) ? size : null;
+  } catch {
+    return null;
+  }
 }
 
 function messageOf(error: unknown): string {
@@ -116,26 +208,35 @@ export interface DesktopLocalLlmDeps {
   getBridge?: () => QuorbleBridge | undefined;
   fetch?: typeof fetch;
   findModel?: (id: string) => LocalModel | undefined;
+  /** Milliseconds, for measuring answers the server does not time. */
+  now?: () => number;
 }
 
 export function createDesktopLocalLlm({
   getBridge = getHostBridge,
   fetch: doFetch = (...args) => fetch(...args),
   findModel = findLocalModel,
+  now = () => performance.now(),
 }: DesktopLocalLlmDeps = {}): LocalLlm {
   let loadedModelId: string | null = null;
   let port: number | null = null;
+  let contextSize: number | null = null;
   let current: AbortController | null = null;
+  // The loads under way; a cancel ends all of them.
+  const loads = new Set<AbortController>();
 
   const invoke = desktopInvoker(getBridge, () => new LocalLlmUnavailableError(t('local_chat.errors.no_desktop_runtime')));
 
-  async function waitUntilReady(serverPort: number): Promise<void> {
+  async function waitUntilReady(serverPort: number, cancelled: AbortSignal): Promise<void> {
     const deadline = Date.now() + READY_TIMEOUT_MS;
     let last = 'no response';
     while (Date.now() < deadline) {
+      if (cancelled.aborted) throw new LocalLlmCancelledError();
       // A server that accepts the connection but never answers must not hold the wait past its end.
       const attempt = new AbortController();
       const timer = setTimeout(() => attempt.abort(), Math.max(0, deadline - Date.now()));
+      const onCancel = () => attempt.abort();
+      cancelled.addEventListener('abort', onCancel);
       try {
         const response = await doFetch(`http://127.0.0.1:${serverPort}/health`, { signal: attempt.signal });
         if (response.ok) return;
@@ -144,8 +245,18 @@ export function createDesktopLocalLlm({
         if (!attempt.signal.aborted) last = messageOf(error);
       } finally {
         clearTimeout(timer);
+        cancelled.removeEventListener('abort', onCancel);
       }
-      await new Promise((resolve) => setTimeout(resolve, READY_POLL_MS));
+      if (cancelled.aborted) throw new LocalLlmCancelledError();
+      await new Promise<void>((resolve) => {
+        const pause = setTimeout(done, READY_POLL_MS);
+        function done() {
+          clearTimeout(pause);
+          cancelled.removeEventListener('abort', done);
+          resolve();
+        }
+        cancelled.addEventListener('abort', done);
+      });
     }
     throw new LocalLlmUnavailableError(t('local_chat.errors.not_ready', { last }));
   }
@@ -163,23 +274,47 @@ export function createDesktopLocalLlm({
     if (loadedModelId === modelId && port !== null && (await isStillRunning(port))) return;
     const model = findModel(modelId);
     if (!model) throw new LocalLlmNotInstalledError(modelId);
-    const result = await invoke('llm_start', {
-      modelId,
-      modelPath: model.fileName,
-      ctx: contextSizeFor(model),
-    });
-    const startedPort = result?.port;
-    if (!isPort(startedPort)) throw new LocalLlmUnavailableError(t('local_chat.errors.not_running'));
+    const load = new AbortController();
+    loads.add(load);
     try {
-      await waitUntilReady(startedPort);
-    } catch (error) {
-      // A server that never became ready would keep its memory with nobody to use it. Another
-      // start may have replaced it meanwhile: that one is not ours to stop.
-      if (await isStillRunning(startedPort)) await invoke('llm_stop').catch(() => undefined);
-      throw error;
+      const ctx = contextSizeFor(model);
+      let result;
+      try {
+        result = await invoke('llm_start', { modelId, modelPath: model.fileName, ctx });
+      } catch (error) {
+        // The host refuses a start that a stop overtook; that refusal is the cancel.
+        if (load.signal.aborted) throw new LocalLlmCancelledError();
+        throw error;
+      }
+      if (load.signal.aborted) throw new LocalLlmCancelledError();
+      const startedPort = result?.port;
+      if (!isPort(startedPort)) throw new LocalLlmUnavailableError(t('local_chat.errors.not_running'));
+      try {
+        await waitUntilReady(startedPort, load.signal);
+      } catch (error) {
+        // A server that never became ready would keep its memory with nobody to use it. Another
+        // start may have replaced it meanwhile: that one is not ours to stop. (A cancel has
+        // stopped it already.)
+        if (!load.signal.aborted && (await isStillRunning(startedPort))) await invoke('llm_stop').catch(() => undefined);
+        throw error;
+      }
+      loadedModelId = modelId;
+      port = startedPort;
+      contextSize = (await reportedContextSize(doFetch, startedPort)) ?? ctx;
+    } finally {
+      loads.delete(load);
     }
-    loadedModelId = modelId;
-    port = startedPort;
+  }
+
+  async function cancelLoading(): Promise<void> {
+    if (loads.size === 0) return;
+    for (const load of loads) load.abort();
+    // The host ends a start still under way too, so nothing is left running; the server that was
+    // loaded before went with the start that replaced it.
+    loadedModelId = null;
+    port = null;
+    contextSize = null;
+    await invoke('llm_stop').catch(() => undefined);
   }
 
   async function generate(
@@ -193,11 +328,13 @@ export function createDesktopLocalLlm({
     const controller = new AbortController();
     current = controller;
     let answer = '';
+    let timed: AnswerStats | null = null;
+    const clock = pieceClock(now);
     try {
       const response = await doFetch(`http://127.0.0.1:${port}/v1/chat/completions`, {
         method: 'POST',
         headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify(completionBody(modelId, messages, options)),
+        body: JSON.stringify(completionBody(modelId, messages, options, contextSize)),
         signal: controller.signal,
       });
       if (!response.ok || !response.body) {
@@ -218,6 +355,7 @@ export function createDesktopLocalLlm({
           const chunk = parseChunk(data);
           if (chunk?.content != null) {
             const piece = chunk.content;
+            clock.piece();
             answer += piece;
             try {
               onToken?.(piece);
@@ -226,6 +364,7 @@ export function createDesktopLocalLlm({
             }
           }
           if (chunk?.finishReason != null) options?.onFinish?.(chunk.finishReason);
+          if (chunk?.timings != null) timed = { ...chunk.timings, fromServer: true };
           return true;
         },
         controller.signal,
@@ -236,6 +375,8 @@ export function createDesktopLocalLlm({
       throw error;
     } finally {
       if (current === controller) current = null;
+      const stats = timed ?? clock.stats();
+      if (stats) options?.onStats?.(stats);
     }
   }
 
@@ -245,11 +386,26 @@ export function createDesktopLocalLlm({
     } finally {
       loadedModelId = null;
       port = null;
+      contextSize = null;
+    }
+  }
+
+  async function serverStatus(): Promise<LocalServerStatus | null> {
+    try {
+      const status = await invoke('llm_status');
+      if (status?.running !== true) return { modelId: null, memoryBytes: null };
+      return {
+        modelId: typeof status.model_id === 'string' ? status.model_id : null,
+        memoryBytes: typeof status.memory_bytes === 'number' ? status.memory_bytes : null,
+      };
+    } catch {
+      return null;
     }
   }
 
   return {
     ensureLoaded,
+    cancelLoading,
     generate,
     cancelGeneration: () => current?.abort(),
     unload: async (modelId) => {
@@ -257,6 +413,8 @@ export function createDesktopLocalLlm({
     },
     unloadAll: forget,
     getLoadedModelId: () => loadedModelId,
+    getContextSize: () => contextSize,
+    serverStatus,
     isLocalLlmSupported,
   };
 }
@@ -271,11 +429,14 @@ export function createBrowserLocalLlm(findModel: (id: string) => LocalModel | un
   };
   return {
     ensureLoaded: refuse,
+    cancelLoading: async () => undefined,
     generate: refuse,
     cancelGeneration: () => undefined,
     unload: async () => undefined,
     unloadAll: async () => undefined,
     getLoadedModelId: () => null,
+    getContextSize: () => null,
+    serverStatus: async () => null,
     isLocalLlmSupported,
   };
 }
@@ -288,11 +449,14 @@ export function createLocalLlmFacade(
   const pick = () => (isHost() ? desktop : browser);
   return {
     ensureLoaded: (id) => pick().ensureLoaded(id),
+    cancelLoading: () => pick().cancelLoading(),
     generate: (id, messages, onToken, options) => pick().generate(id, messages, onToken, options),
     cancelGeneration: () => pick().cancelGeneration(),
     unload: (id) => pick().unload(id),
     unloadAll: () => pick().unloadAll(),
     getLoadedModelId: () => pick().getLoadedModelId(),
+    getContextSize: () => pick().getContextSize(),
+    serverStatus: () => pick().serverStatus(),
     isLocalLlmSupported: () => isLocalLlmSupported(),
   };
 }

@@ -1,9 +1,10 @@
 import { describe, expect, it, vi } from 'vitest';
 import { parseLocalChat, type LocalChatStorage, type LocalChatTurn } from '../lib/local-chat-storage';
-import type { LocalLlm } from '../lib/local-llm';
+import { LocalLlmCancelledError, type LocalLlm } from '../lib/local-llm';
 import type { LocalModelDownloads } from '../lib/local-model-downloads';
 import { DESKTOP_LOCAL_MODELS } from '../lib/local-models';
 import { deferred, flush } from '../test/fake-host';
+import { fakeLocalLlm } from '../test/fake-local-llm';
 import { createLocalChat, localChatView } from './local-chat';
 import { createLocalLlmRuntime } from './local-llm-runtime';
 import { createLocalModelsModel, freshRecord } from './local-models';
@@ -64,15 +65,7 @@ function memoryChatStorage(initial: LocalChatTurn[] = []) {
 }
 
 function setup(generate: LocalLlm['generate'], initial: LocalChatTurn[] = [], status = 'installed') {
-  const llm: LocalLlm = {
-    ensureLoaded: async () => undefined,
-    generate: vi.fn(generate),
-    cancelGeneration: vi.fn(),
-    unload: async () => undefined,
-    unloadAll: async () => undefined,
-    getLoadedModelId: () => null,
-    isLocalLlmSupported: () => true,
-  };
+  const llm = fakeLocalLlm({ generate: vi.fn(generate) });
   const runtime = createLocalLlmRuntime(llm);
   const downloads = {
     getStatus: async (model) => ({ status, bytesWritten: 0, totalBytes: model.sizeBytes }),
@@ -143,7 +136,8 @@ describe('sending', () => {
     expect(messages).toHaveLength(11);
     expect(messages.at(-1)).toEqual({ role: 'user', content: 'next' });
     expect(messages[1]).toEqual({ role: 'assistant', content: 'a0' });
-    expect(Object.keys(options ?? {})).toEqual(['onFinish']);
+    // Only listeners: no token limit or temperature of the chat's own.
+    expect(Object.keys(options ?? {})).toEqual(['onFinish', 'onStats']);
     expect(s.state()).toMatchObject({ input: '', streaming: '', error: null });
   });
 
@@ -229,6 +223,49 @@ describe('sending', () => {
     // Nothing left to continue: a second call sends nothing.
     await s.chat.continueAnswer();
     expect(s.llm.generate).toHaveBeenCalledTimes(2);
+  });
+
+  it('regenerate writes the last answer again from the conversation before it, with its speed', async () => {
+    const texts = ['first try', 'second try'];
+    const s = setup(async (_id, _m, onToken, options) => {
+      const text = texts.shift()!;
+      onToken?.(text);
+      options?.onStats?.({ tokens: 2, tokensPerSecond: 12.5, fromServer: true });
+      return text;
+    });
+    await opened(s);
+    await say(s, 'hi');
+    expect(s.state().speed).toEqual({ turnId: 'a-42', stats: { tokens: 2, tokensPerSecond: 12.5, fromServer: true } });
+
+    await s.chat.regenerate();
+    const [, messages] = vi.mocked(s.llm.generate).mock.calls[1]!;
+    expect(messages).toEqual([{ role: 'user', content: 'hi' }]);
+    expect(s.state().turns.map((t) => t.content)).toEqual(['hi', 'second try']);
+    expect(s.storage.written.at(-1)?.map((t) => t.content)).toEqual(['hi', 'second try']);
+  });
+
+  it('a load cancelled by the user shows no error; the question stays to send again', async () => {
+    const s = setup(async () => 'never');
+    s.llm.ensureLoaded = vi.fn(async () => Promise.reject(new LocalLlmCancelledError()));
+    await opened(s);
+    await say(s, 'hi');
+    expect(s.llm.generate).not.toHaveBeenCalled();
+    expect(s.state()).toMatchObject({ error: null, streaming: '' });
+    expect(s.state().turns.map((t) => t.content)).toEqual(['hi']);
+  });
+
+  it('opening loads the model ahead of the first message; a failed load shows in the banner', async () => {
+    const s = setup(async () => 'x');
+    await opened(s);
+    await s.chat.preload();
+    expect(s.llm.ensureLoaded).toHaveBeenCalledWith(QWEN.id);
+    expect(s.runtime.getState().loadedModelId).toBe(QWEN.id);
+
+    const failing = setup(async () => 'x');
+    failing.llm.ensureLoaded = vi.fn(async () => Promise.reject(new Error('model file not found: /m')));
+    await opened(failing);
+    await failing.chat.preload();
+    expect(failing.state().error).toBe('model file not found: /m');
   });
 
   it('leaving while an answer is written stops it and stores nothing more', async () => {

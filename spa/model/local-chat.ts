@@ -1,6 +1,7 @@
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import { t } from '../lib/i18n';
 import { localChatStorage, type LocalChatStorage, type LocalChatTurn } from '../lib/local-chat-storage';
+import { isCancelledLoad, type AnswerStats } from '../lib/local-llm';
 import { findLocalModel, type LocalModel } from '../lib/local-models';
 import { LocalLlmRuntime, type LocalLlmRuntimeState } from './local-llm-runtime';
 import { LocalModelsModel, type DownloadRecord, type LocalModelsState } from './local-models';
@@ -31,6 +32,8 @@ export interface LocalChatState {
   continuingId: string | null;
   /** Whether the stored conversation has been read; nothing is written before. */
   loaded: boolean;
+  /** How fast the last answer of this opening was written, and which turn it is. */
+  speed: { turnId: string; stats: AnswerStats } | null;
 }
 
 export interface LocalChat {
@@ -41,6 +44,10 @@ export interface LocalChat {
   send(): Promise<void>;
   /** Lets the model write on where the last answer stopped at the token limit. */
   continueAnswer(): Promise<void>;
+  /** Replaces the last answer with a new one to the same conversation. */
+  regenerate(): Promise<void>;
+  /** Loads the model ahead of the first message, so the answer need not wait for it. */
+  preload(): Promise<void>;
   stop(): void;
   clear(): void;
 }
@@ -76,6 +83,7 @@ export function createLocalChat(
     cutOff: false,
     continuingId: null,
     loaded: false,
+    speed: null,
   }));
   // Bumped on every open and close, so a read or an answer of an earlier opening changes nothing.
   let opening = 0;
@@ -93,14 +101,17 @@ export function createLocalChat(
 
   /** Writes the answer to `turns`: a new turn, or more of `continuing`. */
   async function answer(turns: LocalChatTurn[], continuing: LocalChatTurn | null): Promise<void> {
-    store.setState({ error: null, streaming: '', cutOff: false, continuingId: continuing?.id ?? null });
+    store.setState({ error: null, streaming: '', cutOff: false, continuingId: continuing?.id ?? null, speed: null });
     const messages = turns.map(({ role, content }) => ({ role, content }));
     const mine = opening;
     let streamed = '';
     let finish = null as string | null;
+    let stats = null as AnswerStats | null;
     const keep = (text: string) => {
+      const id = continuing?.id ?? `a-${now()}`;
       if (continuing) extend(continuing, text);
-      else append({ id: `a-${now()}`, role: 'assistant', content: text });
+      else append({ id, role: 'assistant', content: text });
+      if (stats && mine === opening) store.setState({ speed: { turnId: id, stats } });
     };
     generating = true;
     try {
@@ -111,7 +122,10 @@ export function createLocalChat(
           streamed += token;
           if (mine === opening) store.setState({ streaming: streamed });
         },
-        { onFinish: (reason) => (finish = reason) },
+        {
+          onFinish: (reason) => (finish = reason),
+          onStats: (measured) => (stats = measured),
+        },
       );
       const content = result !== '' ? result : streamed;
       // A stop before the first token leaves nothing worth keeping as an answer.
@@ -120,7 +134,7 @@ export function createLocalChat(
     } catch (error) {
       if (streamed.trim() !== '') {
         keep(streamed);
-      } else {
+      } else if (!isCancelledLoad(error)) {
         const message = error instanceof Error && error.message !== '' ? error.message : t('local_chat.errors.generation_failed');
         store.setState({ error: message });
       }
@@ -178,13 +192,32 @@ export function createLocalChat(
       await answer(turns, last);
     },
 
+    async regenerate() {
+      const { turns } = store.getState();
+      if (turns.at(-1)?.role !== 'assistant' || !canGenerate()) return;
+      const earlier = turns.slice(0, -1);
+      store.setState({ turns: earlier });
+      await answer(earlier, null);
+    },
+
+    async preload() {
+      if (!canGenerate()) return;
+      const mine = opening;
+      try {
+        await runtime.getState().loadModel(modelId);
+      } catch (error) {
+        if (mine !== opening || isCancelledLoad(error)) return;
+        store.setState({ error: error instanceof Error && error.message !== '' ? error.message : t('local_chat.errors.load_failed') });
+      }
+    },
+
     stop() {
       runtime.getState().cancel();
     },
 
     clear() {
       storage.remove(modelId);
-      store.setState({ turns: [], streaming: '', cutOff: false });
+      store.setState({ turns: [], streaming: '', cutOff: false, speed: null });
     },
   };
 }

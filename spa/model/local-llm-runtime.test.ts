@@ -1,20 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { LocalLlm } from '../lib/local-llm';
+import { LocalLlmCancelledError } from '../lib/local-llm';
 import { deferred } from '../test/fake-host';
+import { fakeLocalLlm as fakeLlm } from '../test/fake-local-llm';
 import { createLocalLlmRuntime } from './local-llm-runtime';
-
-function fakeLlm(overrides: Partial<LocalLlm> = {}): LocalLlm {
-  return {
-    ensureLoaded: vi.fn(async () => undefined),
-    generate: vi.fn(async () => 'answer'),
-    cancelGeneration: vi.fn(),
-    unload: vi.fn(async () => undefined),
-    unloadAll: vi.fn(async () => undefined),
-    getLoadedModelId: () => null,
-    isLocalLlmSupported: () => true,
-    ...overrides,
-  };
-}
 
 describe('LocalLlmRuntime', () => {
   it('loads before generating and moves loading → generating → idle', async () => {
@@ -55,6 +43,35 @@ describe('LocalLlmRuntime', () => {
     const runtime = createLocalLlmRuntime(fakeLlm({ generate: vi.fn(async () => Promise.reject({ odd: true })) }));
     await expect(runtime.getState().generate('m', [])).rejects.toEqual({ odd: true });
     expect(runtime.getState()).toMatchObject({ phase: 'idle', lastError: 'Generation failed' });
+  });
+
+  it('a cancelled load returns to idle without an error; cancel asks the facade only while loading', async () => {
+    const load = deferred<void>();
+    const llm = fakeLlm({ ensureLoaded: vi.fn(() => load.promise) });
+    const runtime = createLocalLlmRuntime(llm);
+    await runtime.getState().cancelLoading();
+    expect(llm.cancelLoading).not.toHaveBeenCalled();
+    const loading = runtime.getState().loadModel('m').catch((e: unknown) => e);
+    await runtime.getState().cancelLoading();
+    expect(llm.cancelLoading).toHaveBeenCalledTimes(1);
+    load.reject(new LocalLlmCancelledError());
+    expect(await loading).toBeInstanceOf(LocalLlmCancelledError);
+    expect(runtime.getState()).toMatchObject({ phase: 'idle', loadingModelId: null, loadedModelId: null, lastError: null });
+  });
+
+  it('after a load: the context the facade reports, and the memory the host reports for that model only', async () => {
+    let running: string | null = 'm';
+    const runtime = createLocalLlmRuntime(
+      fakeLlm({ getContextSize: () => 4096, serverStatus: vi.fn(async () => ({ modelId: running, memoryBytes: 5_000_000 })) }),
+    );
+    await runtime.getState().loadModel('m');
+    await vi.waitFor(() => expect(runtime.getState().memoryBytes).toBe(5_000_000));
+    expect(runtime.getState().contextSize).toBe(4096);
+    running = 'another';
+    await runtime.getState().refreshMemory();
+    expect(runtime.getState().memoryBytes).toBeNull();
+    await runtime.getState().unload('m');
+    expect(runtime.getState()).toMatchObject({ loadedModelId: null, contextSize: null, memoryBytes: null });
   });
 
   it('unload clears the loaded model only when it was that one', async () => {

@@ -1,7 +1,14 @@
 import { useStore } from 'zustand';
 import { createStore, type StoreApi } from 'zustand/vanilla';
 import { t } from '../lib/i18n';
-import { localLlm, type GenerateOptions, type LocalChatMessage, type LocalLlm, type TokenCallback } from '../lib/local-llm';
+import {
+  isCancelledLoad,
+  localLlm,
+  type GenerateOptions,
+  type LocalChatMessage,
+  type LocalLlm,
+  type TokenCallback,
+} from '../lib/local-llm';
 
 export type LocalLlmPhase = 'idle' | 'loading' | 'generating';
 
@@ -10,12 +17,20 @@ export interface LocalLlmRuntimeState {
   phase: LocalLlmPhase;
   loadedModelId: string | null;
   loadingModelId: string | null;
+  /** The context, in tokens, that the loaded model runs with. */
+  contextSize: number | null;
+  /** Physical memory the loaded model's server holds, as the host last said; null when unknown. */
+  memoryBytes: number | null;
   lastError: string | null;
   supported: boolean;
   loadModel(modelId: string): Promise<void>;
+  /** Stops a load under way; nothing stays running. */
+  cancelLoading(): Promise<void>;
   generate(modelId: string, messages: LocalChatMessage[], onToken?: TokenCallback, options?: GenerateOptions): Promise<string>;
   cancel(): void;
   unload(modelId: string): Promise<void>;
+  /** Asks the host how much memory the loaded model holds now. */
+  refreshMemory(): Promise<void>;
 }
 
 function messageOr(error: unknown, fallback: string): string {
@@ -27,6 +42,8 @@ export function createLocalLlmRuntime(llm: LocalLlm = localLlm): StoreApi<LocalL
     phase: 'idle',
     loadedModelId: null,
     loadingModelId: null,
+    contextSize: null,
+    memoryBytes: null,
     lastError: null,
     supported: llm.isLocalLlmSupported(),
 
@@ -36,11 +53,19 @@ export function createLocalLlmRuntime(llm: LocalLlm = localLlm): StoreApi<LocalL
       set({ phase: 'loading', loadingModelId: modelId, lastError: null });
       try {
         await llm.ensureLoaded(modelId);
-        set({ loadedModelId: modelId, loadingModelId: null, phase: 'idle' });
+        set({ loadedModelId: modelId, loadingModelId: null, phase: 'idle', contextSize: llm.getContextSize(), memoryBytes: null });
+        void get().refreshMemory();
       } catch (error) {
-        set({ loadingModelId: null, phase: 'idle', lastError: messageOr(error, t('local_chat.errors.load_failed')) });
+        // A start replaces the server that ran before, loaded or not.
+        const gone = { loadedModelId: llm.getLoadedModelId(), contextSize: llm.getContextSize() };
+        if (isCancelledLoad(error)) set({ ...gone, loadingModelId: null, phase: 'idle', memoryBytes: null });
+        else set({ loadingModelId: null, phase: 'idle', lastError: messageOr(error, t('local_chat.errors.load_failed')) });
         throw error;
       }
+    },
+
+    async cancelLoading() {
+      if (get().phase === 'loading') await llm.cancelLoading();
     },
 
     async generate(modelId, messages, onToken, options) {
@@ -54,6 +79,8 @@ export function createLocalLlmRuntime(llm: LocalLlm = localLlm): StoreApi<LocalL
       } catch (error) {
         set({ phase: 'idle', lastError: messageOr(error, t('local_chat.errors.generation_failed')) });
         throw error;
+      } finally {
+        void get().refreshMemory();
       }
     },
 
@@ -63,7 +90,16 @@ export function createLocalLlmRuntime(llm: LocalLlm = localLlm): StoreApi<LocalL
 
     async unload(modelId) {
       await llm.unload(modelId);
-      if (get().loadedModelId === modelId) set({ loadedModelId: null });
+      if (get().loadedModelId === modelId) set({ loadedModelId: null, contextSize: null, memoryBytes: null });
+    },
+
+    async refreshMemory() {
+      const asked = get().loadedModelId;
+      if (asked === null) return;
+      const status = await llm.serverStatus();
+      // The answer counts only for the model it was asked about, and only if that one still runs.
+      if (get().loadedModelId !== asked) return;
+      set({ memoryBytes: status?.modelId === asked ? status.memoryBytes : null });
     },
   }));
 }

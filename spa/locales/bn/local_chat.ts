@@ -19,6 +19,8 @@ const local_chat: AreaTable<'local_chat'> = {
   continue: "চালিয়ে যান",
   eject: "সরান",
   eject_hint: "মডেলটি আনলোড করে তার মেমরি খালি করুন",
+  regenerate: "আবার তৈরি করুন",
+  speed: "{{speed}} টোকেন/সেকেন্ড",
   errors: {
     generation_failed: "উত্তর তৈরি করা যায়নি",
     load_failed: "মডেল লোড করা যায়নি",

@@ -19,6 +19,8 @@ export default {
   continue: 'Continue',
   eject: 'Eject',
   eject_hint: 'Unload the model and free its memory',
+  regenerate: 'Regenerate',
+  speed: '{{speed}} tokens/s',
   errors: {
     generation_failed: 'Generation failed',
     load_failed: 'Failed to load model',

@@ -19,6 +19,8 @@ const local_chat: AreaTable<'local_chat'> = {
   continue: "Continuar",
   eject: "Expulsar",
   eject_hint: "Descargar el modelo de la memoria y liberarla",
+  regenerate: "Regenerar",
+  speed: "{{speed}} tokens/s",
   errors: {
     generation_failed: "Error al generar la respuesta",
     load_failed: "No se pudo cargar el modelo",

@@ -19,6 +19,8 @@ const local_chat: AreaTable<'local_chat'> = {
   continue: "Continuer",
   eject: "Éjecter",
   eject_hint: "Décharger le modèle et libérer sa mémoire",
+  regenerate: "Régénérer",
+  speed: "{{speed}} jetons/s",
   errors: {
     generation_failed: "Échec de la génération",
     load_failed: "Échec du chargement du modèle",

@@ -19,6 +19,8 @@ const local_chat: AreaTable<'local_chat'> = {
   continue: "जारी रखें",
   eject: "हटाएँ",
   eject_hint: "मॉडल को अनलोड करें और उसकी मेमोरी खाली करें",
+  regenerate: "फिर से बनाएँ",
+  speed: "{{speed}} टोकन/सेकंड",
   errors: {
     generation_failed: "जवाब नहीं बन सका",
     load_failed: "मॉडल लोड नहीं हो सका",

@@ -19,6 +19,8 @@ const local_chat: AreaTable<'local_chat'> = {
   continue: "Lanjutkan",
   eject: "Keluarkan",
   eject_hint: "Lepaskan model dan kosongkan memorinya",
+  regenerate: "Buat ulang",
+  speed: "{{speed}} token/dtk",
   errors: {
     generation_failed: "Gagal membuat balasan",
     load_failed: "Gagal memuat model",

@@ -19,6 +19,8 @@ const local_chat: AreaTable<'local_chat'> = {
   continue: "Continuar",
   eject: "Ejetar",
   eject_hint: "Descarregar o modelo e liberar a memória",
+  regenerate: "Gerar novamente",
+  speed: "{{speed}} tokens/s",
   errors: {
     generation_failed: "Falha ao gerar a resposta",
     load_failed: "Falha ao carregar o modelo",

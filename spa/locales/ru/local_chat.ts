@@ -19,6 +19,8 @@ const local_chat: AreaTable<'local_chat'> = {
   continue: "Продолжить",
   eject: "Выгрузить",
   eject_hint: "Выгрузить модель и освободить память",
+  regenerate: "Сгенерировать заново",
+  speed: "{{speed}} токенов/с",
   errors: {
     generation_failed: "Не удалось получить ответ",
     load_failed: "Не удалось загрузить модель",

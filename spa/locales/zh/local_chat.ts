@@ -19,6 +19,8 @@ const local_chat: AreaTable<'local_chat'> = {
   continue: "继续",
   eject: "卸载",
   eject_hint: "卸载模型并释放内存",
+  regenerate: "重新生成",
+  speed: "{{speed}} 词元/秒",
   errors: {
     generation_failed: "生成失败",
     load_failed: "加载模型失败",

@@ -5,6 +5,7 @@ import { Virtuoso } from 'react-virtuoso';
 import { ChatGroupsModel, useChatGroups, type ChatGroupsModelApi } from '../../model/groups';
 import { Button, EmptyState, IconButton, Spinner } from '../../ui';
 import { ChatBubbleIcon, FolderIcon, RefreshIcon, SearchIcon } from '../icons/ChatIcons';
+import { LocalModelsGroup } from '../local-models/LocalModelsGroup';
 import { ChatListRow } from './ChatListRow';
 import type { DirectoryRow } from './directory';
 import { useChatDirectory } from './use-chat-directory';
@@ -143,6 +144,7 @@ export function ChatList({ model = ChatGroupsModel }: { model?: ChatGroupsModelA
           disabled={refreshing}
         />
       </div>
+      {directory.search.trim() === '' && <LocalModelsGroup />}
       <div className="chat-list__body">{body}</div>
     </div>
   );

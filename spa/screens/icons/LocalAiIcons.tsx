@@ -77,3 +77,16 @@ export const SoundWaveIcon = (p: IconProps) => (
     <path d="M4 10v4M8 7v10M12 4v16M16 8v8M20 11v2" />
   </Icon>
 );
+
+export const CopyIcon = (p: IconProps) => (
+  <Icon {...p}>
+    <rect x="8.5" y="8.5" width="11" height="11" rx="2" />
+    <path d="M15.5 8.5V6a1.5 1.5 0 00-1.5-1.5H6A1.5 1.5 0 004.5 6v8A1.5 1.5 0 006 15.5h2.5" />
+  </Icon>
+);
+
+export const RegenerateIcon = (p: IconProps) => (
+  <Icon {...p}>
+    <path d="M19.5 12a7.5 7.5 0 11-2.2-5.3M19.5 4.5v4h-4" />
+  </Icon>
+);

@@ -16,7 +16,11 @@ function sseResponse(...tokens: string[]) {
 
 function sseResponseEnding(finishReason: string | null, ...tokens: string[]) {
   const chunks = tokens.map((t) => ({ choices: [{ delta: { content: t }, finish_reason: null }] }));
-  if (finishReason !== null) chunks.push({ choices: [{ delta: {}, finish_reason: finishReason }] } as never);
+  if (finishReason !== null) {
+    // The server's last chunk says why the answer ended and how fast it was written.
+    const timings = { predicted_n: tokens.length, predicted_per_second: 23.46 };
+    chunks.push({ choices: [{ delta: {}, finish_reason: finishReason }], timings } as never);
+  }
   const text = chunks.map((c) => `data: ${JSON.stringify(c)}\n`).join('') + 'data: [DONE]\n';
   return new Response(new TextEncoder().encode(text), { status: 200 });
 }
@@ -55,6 +59,7 @@ describe('LocalChatScreen', () => {
       'fetch',
       vi.fn(async (url: string, init?: RequestInit) => {
         if (url === 'http://127.0.0.1:4321/health') return new Response('ok');
+        if (url === 'http://127.0.0.1:4321/props') return new Response('', { status: 404 });
         completions.push(String(init?.body));
         return sseResponse('Hel', 'lo');
       }),
@@ -91,7 +96,7 @@ describe('LocalChatScreen', () => {
     expect(JSON.parse(localStorage.getItem('@quorble:local-chat:qwen2.5-7b') ?? '[]')).toEqual([]);
   });
 
-  it('in the host: an answer cut at the token limit offers Continue; Eject stops the loaded model', async () => {
+  it('in the host: opening loads the model; a cut answer offers Continue, copy and regenerate, shows its speed; Eject stops the model', async () => {
     const host = fakeHost({
       download_status: () => ({ status: 'installed', bytes_written: 1, total_bytes: 1 }),
       download_free_disk: () => 0,
@@ -103,21 +108,35 @@ describe('LocalChatScreen', () => {
     installHost(host.bridge);
     vi.stubGlobal(
       'fetch',
-      vi.fn(async (url: string) => (url.endsWith('/health') ? new Response('ok') : sseResponseEnding('length', 'Once upon'))),
+      vi.fn(async (url: string) => {
+        if (url.endsWith('/health')) return new Response('ok');
+        if (url.endsWith('/props')) return Response.json({ default_generation_settings: { n_ctx: 4096 } });
+        return sseResponseEnding('length', 'Once', ' upon');
+      }),
     );
+    const writeText = vi.fn(async () => undefined);
+    vi.spyOn(navigator, 'clipboard', 'get').mockReturnValue({ writeText } as unknown as Clipboard);
 
     const { view, q } = await renderChat('qwen2.5-7b');
-    expect(q('[data-testid="local-chat-eject"]')).toBeNull();
+    // Opened, the chat has loaded its model before anything was sent.
+    expect(host.callsOf('llm_start')).toHaveLength(1);
+    expect(view.byTestId('loaded-model-facts').textContent).toBe('Loaded · 4,096-token context');
     await view.type(view.byTestId('local-chat-input'), 'a story');
     await view.click(view.byTestId('local-chat-send'));
     await view.settle(50);
 
     expect(view.byTestId('local-chat-cut-off').textContent).toContain('The answer reached the length limit.');
     expect(view.byRole('button', 'Continue')).toBeTruthy();
+    expect(view.byTestId('local-chat-speed').textContent).toBe('23.5 tokens/s');
+    await view.click(view.byTestId('local-chat-copy'));
+    expect(writeText).toHaveBeenCalledWith('Once upon');
+    await view.click(view.byTestId('local-chat-regenerate'));
+    await view.settle(50);
+    expect(view.qa('[data-testid="local-chat-turn"]').map((t) => t.dataset.role)).toEqual(['user', 'assistant']);
 
-    await view.click(view.byTestId('local-chat-eject'));
+    await view.click(view.byTestId('loaded-model-eject'));
     await view.settle(20);
     expect(host.callsOf('llm_stop')).toHaveLength(1);
-    expect(q('[data-testid="local-chat-eject"]')).toBeNull();
+    expect(q('[data-testid="loaded-model-eject"]')).toBeNull();
   });
 });

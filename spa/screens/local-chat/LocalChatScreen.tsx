@@ -4,10 +4,11 @@ import { useNavigate, useParams } from 'react-router-dom';
 import { useStore } from 'zustand';
 import { findLocalModel } from '../../lib/local-models';
 import { createLocalChat, isRuntimeBusy, localChatView } from '../../model/local-chat';
-import { LocalLlmRuntime, useLocalLlmRuntime } from '../../model/local-llm-runtime';
+import { useLocalLlmRuntime } from '../../model/local-llm-runtime';
 import { useLocalModels } from '../../model/local-models';
 import { BackIcon, Button, ConfirmDialog, IconButton } from '../../ui';
 import { BinIcon } from '../icons/LocalAiIcons';
+import { LoadedModelAction, LoadedModelFacts, useLoadedModel } from '../local-models/loaded-model';
 import { LocalChatComposer } from './LocalChatComposer';
 import { LocalChatTurns } from './LocalChatTurns';
 import './local-chat.css';
@@ -36,11 +37,13 @@ function LocalChatForModel({ modelId }: { modelId: string }) {
   const { t } = useTranslation();
   const model = findLocalModel(modelId);
   const [chat] = useState(() => createLocalChat(modelId));
-  const { turns, input, streaming, error, cutOff, continuingId } = useStore(chat.store);
+  const { turns, input, streaming, error, cutOff, continuingId, speed } = useStore(chat.store);
   const record = useLocalModels((s) => s.models[modelId]);
   const phase = useLocalLlmRuntime((s) => s.phase);
-  const loaded = useLocalLlmRuntime((s) => s.loadedModelId === modelId);
   const supported = useLocalLlmRuntime((s) => s.supported);
+  const inMemory = useLoadedModel();
+  // Only this chat's model: another one loading or loaded elsewhere is not this screen's to show.
+  const mine = inMemory.kind !== 'none' && inMemory.modelId === modelId ? inMemory : null;
   const list = useRef<HTMLDivElement>(null);
   const [confirmingClear, setConfirmingClear] = useState(false);
 
@@ -55,6 +58,12 @@ function LocalChatForModel({ modelId }: { modelId: string }) {
   }, [turns, streaming]);
 
   const view = localChatView(model, record, supported);
+
+  // Opening the chat loads its model, so the first answer need not wait for it.
+  useEffect(() => {
+    if (view === 'chat') void chat.preload();
+  }, [chat, view]);
+
   const title = model ? model.name : t('local_chat.title');
   const notice =
     view === 'not-found'
@@ -71,20 +80,18 @@ function LocalChatForModel({ modelId }: { modelId: string }) {
         <BackButton />
         <div className="lc-header__title">
           <h1>{title}</h1>
-          {view === 'chat' && <span className="lc-badge">{t('local_chat.badge')}</span>}
+          {view === 'chat' && (
+            <span className="lc-header__badges">
+              <span className="lc-badge">{t('local_chat.badge')}</span>
+              {mine?.kind === 'loaded' && (
+                <span className="lc-header__facts">
+                  <LoadedModelFacts state={mine} />
+                </span>
+              )}
+            </span>
+          )}
         </div>
-        {view === 'chat' && loaded && (
-          <Button
-            variant="secondary"
-            size="sm"
-            disabled={isRuntimeBusy(phase)}
-            title={t('local_chat.eject_hint')}
-            onClick={() => void LocalLlmRuntime.getState().unload(modelId)}
-            testId="local-chat-eject"
-          >
-            {t('local_chat.eject')}
-          </Button>
-        )}
+        {view === 'chat' && mine?.kind === 'loaded' && <LoadedModelAction state={mine} />}
         {view === 'chat' && turns.length > 0 && (
           <IconButton label={t('local_chat.clear')} icon={<BinIcon />} onClick={() => setConfirmingClear(true)} testId="local-chat-clear" />
         )}
@@ -115,7 +122,10 @@ function LocalChatForModel({ modelId }: { modelId: string }) {
             turns={turns}
             streaming={streaming}
             continuingId={continuingId}
-            loading={phase === 'loading'}
+            loading={mine?.kind === 'loading'}
+            loadingAction={mine && <LoadedModelAction state={mine} />}
+            speed={speed}
+            onRegenerate={isRuntimeBusy(phase) ? undefined : () => void chat.regenerate()}
           />
           {cutOff && (
             <div className="lc-cut-off" role="status" data-testid="local-chat-cut-off">

@@ -1,10 +1,14 @@
-import { forwardRef } from 'react';
+import { forwardRef, useEffect, useRef, useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { LocalChatTurn } from '../../lib/local-chat-storage';
+import type { AnswerStats } from '../../lib/local-llm';
 import { EmptyState, IconButton, Spinner } from '../../ui';
-import { SpeakerIcon } from '../icons/LocalAiIcons';
+import { CheckIcon, CopyIcon, RegenerateIcon, SpeakerIcon } from '../icons/LocalAiIcons';
 import { ChatMessageSpeaking } from '../speech/ChatMessageSpeaking';
 import { useReadAloudAction } from '../speech/read-aloud';
+
+/** How long the copy button shows that it copied. */
+const COPIED_MARK_MS = 1500;
 
 function ReadAloudButton({ turn }: { turn: LocalChatTurn }) {
   const action = useReadAloudAction({ id: turn.id, text: turn.content }, () => undefined);
@@ -21,6 +25,33 @@ function ReadAloudButton({ turn }: { turn: LocalChatTurn }) {
   );
 }
 
+function CopyButton({ text }: { text: string }) {
+  const { t } = useTranslation();
+  const [copied, setCopied] = useState(false);
+  const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
+  useEffect(() => () => clearTimeout(timer.current), []);
+  const copy = async () => {
+    try {
+      await navigator.clipboard.writeText(text);
+      setCopied(true);
+      clearTimeout(timer.current);
+      timer.current = setTimeout(() => setCopied(false), COPIED_MARK_MS);
+    } catch {
+      // Without clipboard access the answer stays on screen to select by hand.
+    }
+  };
+  return (
+    <IconButton
+      size="sm"
+      className="lc-turn__action"
+      label={copied ? t('common.copied') : t('common.copy')}
+      icon={copied ? <CheckIcon size={16} /> : <CopyIcon size={16} />}
+      onClick={() => void copy()}
+      testId="local-chat-copy"
+    />
+  );
+}
+
 export interface LocalChatTurnsProps {
   modelName: string;
   turns: readonly LocalChatTurn[];
@@ -28,6 +59,12 @@ export interface LocalChatTurnsProps {
   /** The turn `streaming` is being added to, if the answer is a continuation. */
   continuingId: string | null;
   loading: boolean;
+  /** Shown beside "Loading model…": the way to cancel it. */
+  loadingAction?: ReactNode;
+  /** How fast an answer of this opening was written. */
+  speed: { turnId: string; stats: AnswerStats } | null;
+  /** Given while the last answer may be written again. */
+  onRegenerate?: (() => void) | undefined;
 }
 
 function Cursor() {
@@ -40,10 +77,13 @@ function Cursor() {
 
 /** The conversation: stored turns, the answer being written, the loading line or the empty state. */
 export const LocalChatTurns = forwardRef<HTMLDivElement, LocalChatTurnsProps>(function LocalChatTurns(
-  { modelName, turns, streaming, continuingId, loading },
+  { modelName, turns, streaming, continuingId, loading, loadingAction, speed, onRegenerate },
   ref,
 ) {
-  const { t } = useTranslation();
+  const { t, i18n } = useTranslation();
+  const lastId = turns.at(-1)?.id;
+  const speedText = (stats: AnswerStats) =>
+    t('local_chat.speed', { speed: new Intl.NumberFormat(i18n.language, { maximumFractionDigits: 1 }).format(stats.tokensPerSecond) });
   return (
     <div className="lc-turns" ref={ref}>
       {turns.length === 0 && streaming === '' && (
@@ -60,10 +100,26 @@ export const LocalChatTurns = forwardRef<HTMLDivElement, LocalChatTurnsProps>(fu
               </>
             )}
           </p>
-          {turn.role === 'assistant' && (
+          {turn.role === 'assistant' && turn.id !== continuingId && (
             <div className="lc-turn__footer">
+              <CopyButton text={turn.content} />
+              {turn.id === lastId && onRegenerate && (
+                <IconButton
+                  size="sm"
+                  className="lc-turn__action"
+                  label={t('local_chat.regenerate')}
+                  icon={<RegenerateIcon size={16} />}
+                  onClick={onRegenerate}
+                  testId="local-chat-regenerate"
+                />
+              )}
               <ReadAloudButton turn={turn} />
               <ChatMessageSpeaking messageId={turn.id} />
+              {speed?.turnId === turn.id && (
+                <span className="lc-turn__speed" data-testid="local-chat-speed">
+                  {speedText(speed.stats)}
+                </span>
+              )}
             </div>
           )}
         </div>
@@ -80,6 +136,7 @@ export const LocalChatTurns = forwardRef<HTMLDivElement, LocalChatTurnsProps>(fu
         <div className="lc-loading" role="status" data-testid="local-chat-loading">
           <Spinner size="sm" />
           {t('local_chat.loading_model')}
+          {loadingAction}
         </div>
       )}
     </div>
