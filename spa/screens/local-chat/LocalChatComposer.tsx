@@ -43,7 +43,8 @@ export function LocalChatComposer({ value, busy, generating, onChange, onSend, o
         rows={1}
         value={value}
         placeholder={t('local_chat.placeholder')}
-        readOnly={busy}
+        // The model loads when the chat opens: the first question can be written meanwhile.
+        readOnly={generating}
         aria-busy={busy}
         onChange={(event) => onChange(event.target.value)}
         onKeyDown={onKeyDown}
