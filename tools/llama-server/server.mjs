@@ -91,10 +91,11 @@ async function chatCompletion(req, res) {
   res.on('close', () => { if (!res.writableFinished) abort.abort(); });
   running.add(abort);
 
-  const chunk = (delta, finishReason) =>
+  const chunk = (delta, finishReason, extra = {}) =>
     `data: ${JSON.stringify({
       id, object: 'chat.completion.chunk', created, model,
       choices: [{ index: 0, delta, finish_reason: finishReason }],
+      ...extra,
     })}\n\n`;
 
   const openStream = () => {
@@ -121,8 +122,13 @@ async function chatCompletion(req, res) {
   };
 
   const began = Date.now();
+  let firstText = null;
+  const onTextTimed = (piece) => {
+    firstText ??= Date.now();
+    onText(piece);
+  };
   try {
-    const result = await engine.generate(request, onText, abort.signal);
+    const result = await engine.generate(request, onTextTimed, abort.signal);
     if (result.aborted) {
       log(`request: chat completion ${id}: stopped, ${stopping ? 'the server is shutting down' : 'the client went away'}`);
       if (stopping && !res.headersSent) sendText(res, 503, 'the server is shutting down');
@@ -139,7 +145,20 @@ async function chatCompletion(req, res) {
       + `in ${seconds.toFixed(2)} s (${(usage.completion_tokens / seconds).toFixed(0)} tokens/s), ${result.finishReason}`);
     if (request.stream) {
       openStream();
-      res.write(chunk({}, result.finishReason));
+      // llama.cpp's server times the answer on its last chunk: the prompt, then the writing.
+      const promptMs = (firstText ?? Date.now()) - began;
+      const predictedMs = Math.max(1, Date.now() - (firstText ?? Date.now()));
+      const timings = {
+        prompt_n: usage.prompt_tokens,
+        prompt_ms: promptMs,
+        prompt_per_token_ms: usage.prompt_tokens > 0 ? promptMs / usage.prompt_tokens : 0,
+        prompt_per_second: promptMs > 0 ? (usage.prompt_tokens * 1000) / promptMs : 0,
+        predicted_n: usage.completion_tokens,
+        predicted_ms: predictedMs,
+        predicted_per_token_ms: usage.completion_tokens > 0 ? predictedMs / usage.completion_tokens : 0,
+        predicted_per_second: (usage.completion_tokens * 1000) / predictedMs,
+      };
+      res.write(chunk({}, result.finishReason, { timings }));
       res.end('data: [DONE]\n\n');
     } else {
       sendJson(res, 200, {
@@ -170,6 +189,15 @@ const server = createServer((req, res) => {
     if (req.method !== 'GET') return sendText(res, 405, 'use GET');
     if (!engine) return sendJson(res, 503, { error: { code: 503, message: 'Loading model', type: 'unavailable_error' } });
     return sendJson(res, 200, { status: 'ok' });
+  }
+  if (path === '/props') {
+    if (req.method !== 'GET') return sendText(res, 405, 'use GET');
+    if (!engine) return sendJson(res, 503, { error: { code: 503, message: 'Loading model', type: 'unavailable_error' } });
+    return sendJson(res, 200, {
+      default_generation_settings: { n_ctx: engine.contextSize },
+      total_slots: 1,
+      model_path: options.model,
+    });
   }
   if (path === '/v1/chat/completions') {
     if (req.method !== 'POST') return sendText(res, 405, 'use POST');
