@@ -29,6 +29,9 @@ const PASSWORD = 'quorble-demo';
 
 /** Runs in the page before the client: a bridge whose commands answer from a small table. */
 function fakeDesktopHost() {
+  // Kept in step with LLM_PORT below: this function runs in the page, apart from this file.
+  const LLM_PORT = 51234;
+  let running = null;
   const installed = new Set(['qwen2.5-7b-instruct-q4_k_m.gguf']);
   const answers = {
     system_total_ram: () => 16 * 1024 ** 3,
@@ -38,7 +41,18 @@ function fakeDesktopHost() {
       installed.has(fileName)
         ? { status: 'installed', bytes_written: totalBytes, total_bytes: totalBytes }
         : { status: 'idle', bytes_written: 0, total_bytes: totalBytes },
-    llm_status: () => ({ running: false, port: null, model_id: null }),
+    llm_start: ({ modelId }) => {
+      running = modelId;
+      return { port: LLM_PORT, pid: 4242, model_id: modelId };
+    },
+    llm_stop: () => {
+      running = null;
+      return null;
+    },
+    llm_status: () =>
+      running === null
+        ? { running: false, port: null, model_id: null, ctx: null, memory_bytes: null }
+        : { running: true, port: LLM_PORT, model_id: running, ctx: 4096, memory_bytes: 4.9e9 },
   };
   const current = {
     label: 'main',
@@ -64,6 +78,30 @@ function fakeDesktopHost() {
     },
     process: { exit: async () => undefined, relaunch: async () => undefined },
   };
+}
+
+/** The port the scripted host "starts" its model server on; the page's requests to it are answered by `serveLocalModel`. */
+const LLM_PORT = 51234;
+
+/**
+ * Answers the local model server's requests: ready at once (or never, with `loading`), a 4096-token
+ * context, and a short answer with the server's timings.
+ */
+async function serveLocalModel(page, { loading = false } = {}) {
+  const cors = { 'Access-Control-Allow-Origin': '*', 'Access-Control-Allow-Headers': 'Content-Type' };
+  await page.route(`http://127.0.0.1:${LLM_PORT}/**`, async (route) => {
+    const path = new URL(route.request().url()).pathname;
+    if (route.request().method() === 'OPTIONS') return route.fulfill({ status: 204, headers: cors });
+    if (path === '/health') return loading ? undefined : route.fulfill({ status: 200, headers: cors, json: { status: 'ok' } });
+    if (path === '/props') return route.fulfill({ status: 200, headers: cors, json: { default_generation_settings: { n_ctx: 4096 } } });
+    const pieces = ['Quantised ', 'models ', 'trade ', 'a little ', 'accuracy ', 'for ', 'much ', 'less ', 'memory.'];
+    const chunk = (delta, finish, extra = {}) => `data: ${JSON.stringify({ choices: [{ delta, finish_reason: finish }], ...extra })}\n\n`;
+    const body =
+      pieces.map((content) => chunk({ content }, null)).join('') +
+      chunk({}, 'stop', { timings: { predicted_n: pieces.length, predicted_per_second: 18.4 } }) +
+      'data: [DONE]\n\n';
+    return route.fulfill({ status: 200, headers: { ...cors, 'Content-Type': 'text/event-stream' }, body });
+  });
 }
 
 const fixtures = new Map();
@@ -171,7 +209,40 @@ const SCENES = [
           ]),
         ),
       );
+      await serveLocalModel(page);
       await page.goto(`${origin}/local-chat/qwen2.5-7b`);
+    },
+    then: async (page) => {
+      await page.getByTestId('loaded-model-eject').waitFor();
+      await page.getByTestId('local-chat-input').fill('Why are the models quantised?');
+      await page.getByTestId('local-chat-send').click();
+      await page.getByTestId('local-chat-speed').waitFor();
+    },
+  },
+  {
+    name: 'local-chat-loading',
+    desktop: true,
+    // The model never becomes ready: its health request stays open.
+    quiet: false,
+    open: async (page, origin) => {
+      await serveLocalModel(page, { loading: true });
+      await page.goto(`${origin}/local-chat/qwen2.5-7b`);
+    },
+    ready: (page) => page.getByTestId('loaded-model-cancel').waitFor(),
+  },
+  {
+    name: 'chats-local-models',
+    signedIn: true,
+    desktop: true,
+    open: async (page, origin) => {
+      await serveLocalModel(page);
+      await page.goto(`${origin}/home`);
+    },
+    then: async (page) => {
+      await page.getByTestId('local-models-group-qwen2.5-7b').getByRole('link').first().click();
+      await page.getByTestId('loaded-model-eject').waitFor();
+      await page.goBack();
+      await page.getByTestId('local-models-group-qwen2.5-7b').getByText(/in memory/).first().waitFor();
     },
   },
   { name: 'assistants', signedIn: true, path: '/assistants', ready: (page) => page.getByTestId('ungrouped-section').waitFor() },
@@ -286,7 +357,7 @@ try {
           if (scene.open) await scene.open(page, origin);
           else await page.goto(`${origin}${scene.path}`);
           await page.waitForLoadState('load');
-          await quiet();
+          if (scene.quiet !== false) await quiet();
           if (scene.then) await scene.then(page);
           if (scene.ready) await scene.ready(page);
           // Let transitions and fonts settle before the picture.

@@ -88,7 +88,9 @@ describe('LocalModelsGroup', () => {
     ready.resolve(new Response('ok'));
     await act(() => runtime.getState().loadModel('qwen2.5-7b'));
     await view.settle(20);
-    expect(view.byTestId('local-models-group-qwen2.5-7b').textContent).toContain('Loaded · 5.0 GB in memory · 4,096-token context');
+    const facts = view.byTestId('local-models-group-qwen2.5-7b').querySelector<HTMLElement>('[data-testid="loaded-model-facts"]')!;
+    expect(facts.textContent).toBe('Loaded · 5.0 GB');
+    expect(facts.title).toBe('Loaded · 5.0 GB in memory · 4,096-token context');
     expect(view.byTestId('local-model-status').textContent).toContain('Qwen 2.5 7B');
     await view.click(view.byTestId('local-models-group-qwen2.5-7b').querySelector('[data-testid="loaded-model-eject"]')!);
     await view.settle(20);

@@ -50,7 +50,7 @@ export function LocalModelsGroup() {
               </span>
             }
             title={model.name}
-            subtitle={mine ? <LoadedModelFacts state={loaded} /> : t('local_chat.badge')}
+            subtitle={mine ? <LoadedModelFacts state={loaded} compact /> : t('local_chat.badge')}
             trailing={mine ? <LoadedModelAction state={loaded} /> : undefined}
             testId={`local-models-group-${model.id}`}
           />

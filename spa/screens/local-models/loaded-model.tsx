@@ -34,17 +34,27 @@ export function useLoadedModel(): LoadedModelState {
   return { kind: 'none' };
 }
 
-/** "Loaded · 4.6 GB · 4,096-token context", or "Loading model…". */
-export function LoadedModelFacts({ state }: { state: LoadedModelState }) {
+/**
+ * "Loaded · 4.6 GB in memory · 4,096-token context", or "Loading model…". `compact` keeps only
+ * the memory, for narrow places; the whole line is then its hover text.
+ */
+export function LoadedModelFacts({ state, compact = false }: { state: LoadedModelState; compact?: boolean }) {
   const { t, i18n } = useTranslation();
   if (state.kind === 'none') return null;
   if (state.kind === 'loading') return <span data-testid="loaded-model-facts">{t('local_chat.loading_model')}</span>;
-  const facts = [t('local_models.state_loaded')];
-  if (state.memoryBytes !== null) facts.push(t('local_models.memory', { size: formatFileSizeBytes(state.memoryBytes) }));
+  const loaded = t('local_models.state_loaded');
+  const memory = state.memoryBytes !== null ? formatFileSizeBytes(state.memoryBytes) : null;
+  const facts = [loaded];
+  if (memory !== null) facts.push(t('local_models.memory', { size: memory }));
   if (state.contextSize !== null) {
     facts.push(t('local_models.context_running', { tokens: new Intl.NumberFormat(i18n.language).format(state.contextSize) }));
   }
-  return <span data-testid="loaded-model-facts">{facts.join(' · ')}</span>;
+  const whole = facts.join(' · ');
+  return (
+    <span data-testid="loaded-model-facts" title={compact ? whole : undefined}>
+      {compact ? [loaded, ...(memory !== null ? [memory] : [])].join(' · ') : whole}
+    </span>
+  );
 }
 
 /** Eject for a loaded model, Cancel for one loading; nothing otherwise. */
