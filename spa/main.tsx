@@ -4,7 +4,7 @@ import { RouterProvider } from 'react-router-dom';
 import { createAppRouter } from './router/app-router';
 import { resolveAddress } from './router/route-files';
 import { setAppNavigator } from './lib/notification-target';
-import { installLiveServices } from './model/live-services';
+import { installSignedInServices } from './lib/signed-in-services';
 // Registers the translation instance before any screen asks for a text.
 import './lib/i18n';
 import './ui/tokens.css';
@@ -21,7 +21,8 @@ if (!container) throw new Error('index.html has no #root element');
 
 const router = createAppRouter();
 setAppNavigator((address) => void router.navigate(address));
-installLiveServices();
+// Loaded beside the first screen, not before it: a sign-in form needs none of it.
+installSignedInServices(() => import('./model/live-services').then((module) => module.installLiveServices()));
 
 createRoot(container).render(
   <StrictMode>

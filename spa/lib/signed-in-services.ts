@@ -16,6 +16,21 @@ export const SIGNED_IN_SERVICES: SignedInService[] = [];
 /** Run while signed in each time the application or the document comes back to the foreground. */
 export const FOREGROUND_RESYNC: Array<() => void> = [];
 
+let installed: Promise<void> = Promise.resolve();
+
+/**
+ * Fills the lists above from modules that load beside the first screen instead of before it (they
+ * bring the chat stores and the event stream, which a sign-in form does not need).
+ */
+export function installSignedInServices(load: () => Promise<void>): void {
+  installed = load().catch((error: unknown) => console.error('[services] could not be loaded', error));
+}
+
+/** Resolves once the lists are filled; `CallInfraHost` starts nothing before. */
+export function signedInServicesInstalled(): Promise<void> {
+  return installed;
+}
+
 export function startSignedInServices(services: readonly SignedInService[]): () => void {
   const stops: Array<() => void> = [];
   for (const service of services) {

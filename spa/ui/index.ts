@@ -13,7 +13,9 @@ export { ConfirmDialog, Dialog, type ConfirmDialogProps, type DialogProps } from
 export { EmptyState } from './EmptyState';
 export { BackIcon, CloseIcon, EyeIcon, Icon, MoreIcon } from './icons';
 export { ListRow, type ListRowProps } from './ListRow';
-export { Menu, type MenuItem, type MenuProps } from './Menu';
+// The menu brings the dropdown library: screens that draw one import `Menu` from './Menu' itself,
+// so that screens without menus (the sign-in form) do not load it.
+export type { MenuItem, MenuProps } from './Menu';
 export { PageHeader, type PageHeaderProps } from './PageHeader';
 export { Sheet, type SheetProps } from './Sheet';
 export { Spinner } from './Spinner';

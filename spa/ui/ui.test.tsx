@@ -2,7 +2,8 @@
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { renderScreen } from '../test/render';
-import { Avatar, Button, ConfirmDialog, Dialog, initialsOf, Menu, Sheet } from './index';
+import { Avatar, Button, ConfirmDialog, Dialog, initialsOf, Sheet } from './index';
+import { Menu } from './Menu';
 
 /** A sheet that can open a question over itself, the way the model sheet asks before deleting. */
 function SheetWithQuestion({ onSheetClose, onCancel }: { onSheetClose: () => void; onCancel: () => void }) {

@@ -7,7 +7,8 @@ import { resolveAssistantProfileImageUrl } from '../../lib/media-urls';
 import { formModelsOf } from '../../model/assistant-form';
 import { AssistantFoldersModel, useAssistantFolders } from '../../model/assistant-folders';
 import { stashAssistantForEdit, UserAssistantsModel, useUserAssistants } from '../../model/assistants';
-import { Avatar, ConfirmDialog, ListRow, Menu, Sheet, Spinner } from '../../ui';
+import { Avatar, ConfirmDialog, ListRow, Sheet, Spinner } from '../../ui';
+import { Menu } from '../../ui/Menu';
 import { assistantFormPath, groupFormPath } from './navigation';
 
 /** The model an assistant runs on, by its catalogue name when the catalogue is at hand. */

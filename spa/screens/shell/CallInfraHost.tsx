@@ -1,8 +1,9 @@
-import { useEffect } from 'react';
+import { useEffect, useState } from 'react';
 import { useSession } from '../../model/session';
 import {
   FOREGROUND_RESYNC,
   SIGNED_IN_SERVICES,
+  signedInServicesInstalled,
   startSignedInServices,
   type SignedInService,
 } from '../../lib/signed-in-services';
@@ -12,14 +13,29 @@ const RESYNC_DEBOUNCE_MS = 1000;
 interface CallInfraHostProps {
   services?: readonly SignedInService[];
   resync?: ReadonlyArray<() => void>;
+  /** Resolves once `services` and `resync` are filled. */
+  installed?: () => Promise<void>;
 }
 
 /**
  * The signed-in services' mount point, beside the navigation stack; the incoming-call dialog and
  * the call bar join it with calls. Nothing here draws yet.
  */
-export function CallInfraHost({ services = SIGNED_IN_SERVICES, resync = FOREGROUND_RESYNC }: CallInfraHostProps) {
-  const signedIn = useSession((s) => s.user !== null);
+export function CallInfraHost({
+  services = SIGNED_IN_SERVICES,
+  resync = FOREGROUND_RESYNC,
+  installed = signedInServicesInstalled,
+}: CallInfraHostProps) {
+  const [ready, setReady] = useState(false);
+  const signedIn = useSession((s) => s.user !== null) && ready;
+
+  useEffect(() => {
+    let current = true;
+    void installed().then(() => current && setReady(true));
+    return () => {
+      current = false;
+    };
+  }, [installed]);
 
   useEffect(() => {
     if (!signedIn) return;
