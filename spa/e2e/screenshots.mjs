@@ -172,6 +172,22 @@ const SCENES = [
     },
   })),
   { name: 'profile', signedIn: true, path: '/profile' },
+  { name: 'page-header', signedIn: true, path: '/profile/nickname', ready: (page) => page.getByTestId('page-back').waitFor() },
+  { name: 'tab-bar', signedIn: true, path: '/home' },
+  {
+    name: 'tab-bar-more',
+    signedIn: true,
+    path: '/profile',
+    // The menu is the narrow window's; the wide one shows the sidebar instead.
+    then: async (page) => {
+      const more = page.getByTestId('tab-bar-more');
+      if (await more.isVisible()) {
+        await more.click();
+        await page.getByRole('menuitem').first().waitFor();
+      }
+    },
+  },
+  { name: 'not-available', signedIn: true, path: '/folder/f1/wiki', ready: (page) => page.getByTestId('not-available').waitFor() },
   { name: 'change-password', signedIn: true, path: '/profile/change-password' },
   { name: 'two-factor', signedIn: true, path: '/profile/two-factor' },
   { name: 'nickname', signedIn: true, path: '/profile/nickname' },

@@ -1,14 +1,22 @@
 import { useTranslation } from 'react-i18next';
-import { EmptyState, PageHeader } from '../ui';
+import { useWayBack } from '../router/use-way-back';
+import { Button, EmptyState, PageHeader } from '../ui';
 import type { ScreenTitleKey } from './shell/navigation';
 
 /** A screen that is not built yet: its title, the way back, and a notice saying so. */
 export function PlaceholderScreen({ title }: { title: ScreenTitleKey | 'system.modal' }) {
   const { t } = useTranslation();
+  const { goBack, topLevel } = useWayBack();
+  // Said twice on purpose: a newcomer who lands here reads the notice, not the header's arrow.
+  const back = !topLevel && goBack && (
+    <Button variant="secondary" onClick={goBack}>
+      {t('common.back')}
+    </Button>
+  );
   return (
     <section className="placeholder" data-testid="placeholder-screen">
       <PageHeader title={t(title)} />
-      <EmptyState title={t('shell.screen_not_available')} testId="not-available" />
+      <EmptyState title={t('shell.screen_not_available')} action={back || undefined} testId="not-available" />
     </section>
   );
 }

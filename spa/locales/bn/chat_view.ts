@@ -1,7 +1,6 @@
 import type { AreaTable } from '../types';
 
 const chat_view: AreaTable<'chat_view'> = {
-  back: "চ্যাটে ফিরুন",
   choose_chat: "তালিকা থেকে একটি চ্যাট বেছে নিন।",
   unavailable_title: "এই চ্যাটটি পাওয়া যাচ্ছে না",
   unavailable_text: "এটি মুছে ফেলা হয়েছে, অথবা এতে আপনার আর প্রবেশাধিকার নেই।",

@@ -1,6 +1,5 @@
 // The open chat: its header, states, message blocks and the typing line.
 export default {
-  back: 'Back to chats',
   choose_chat: 'Choose a chat from the list.',
   unavailable_title: 'This chat is unavailable',
   unavailable_text: 'It was deleted, or you no longer have access to it.',

@@ -1,7 +1,6 @@
 import type { AreaTable } from '../types';
 
 const chat_view: AreaTable<'chat_view'> = {
-  back: "Volver a los chats",
   choose_chat: "Elige un chat de la lista.",
   unavailable_title: "Este chat no está disponible",
   unavailable_text: "Se eliminó o ya no tienes acceso a él.",

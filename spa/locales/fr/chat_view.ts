@@ -1,7 +1,6 @@
 import type { AreaTable } from '../types';
 
 const chat_view: AreaTable<'chat_view'> = {
-  back: "Retour aux discussions",
   choose_chat: "Choisissez une discussion dans la liste.",
   unavailable_title: "Cette discussion n'est pas disponible",
   unavailable_text: "Elle a été supprimée, ou vous n'y avez plus accès.",

@@ -1,7 +1,6 @@
 import type { AreaTable } from '../types';
 
 const chat_view: AreaTable<'chat_view'> = {
-  back: "चैट पर वापस",
   choose_chat: "सूची से कोई चैट चुनें।",
   unavailable_title: "यह चैट उपलब्ध नहीं है",
   unavailable_text: "इसे हटा दिया गया है, या अब आपके पास इसकी पहुँच नहीं है।",

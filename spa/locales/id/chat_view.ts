@@ -1,7 +1,6 @@
 import type { AreaTable } from '../types';
 
 const chat_view: AreaTable<'chat_view'> = {
-  back: "Kembali ke obrolan",
   choose_chat: "Pilih obrolan dari daftar.",
   unavailable_title: "Obrolan ini tidak tersedia",
   unavailable_text: "Obrolan ini telah dihapus, atau Anda tidak lagi memiliki akses.",

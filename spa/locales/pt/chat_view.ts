@@ -1,7 +1,6 @@
 import type { AreaTable } from '../types';
 
 const chat_view: AreaTable<'chat_view'> = {
-  back: "Voltar às conversas",
   choose_chat: "Escolha uma conversa na lista.",
   unavailable_title: "Esta conversa não está disponível",
   unavailable_text: "Ela foi excluída ou você não tem mais acesso a ela.",

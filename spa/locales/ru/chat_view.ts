@@ -1,7 +1,6 @@
 import type { AreaTable } from '../types';
 
 const chat_view: AreaTable<'chat_view'> = {
-  back: "Назад к чатам",
   choose_chat: "Выберите чат в списке.",
   unavailable_title: "Этот чат недоступен",
   unavailable_text: "Он удалён, или у вас больше нет к нему доступа.",

@@ -1,7 +1,6 @@
 import type { AreaTable } from '../types';
 
 const chat_view: AreaTable<'chat_view'> = {
-  back: "返回聊天列表",
   choose_chat: "从列表中选择一个聊天。",
   unavailable_title: "此聊天不可用",
   unavailable_text: "它已被删除，或你已无权访问。",
