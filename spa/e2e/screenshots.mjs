@@ -49,6 +49,9 @@ function fakeDesktopHost() {
       running = null;
       return null;
     },
+    // A failing download and reading aloud, for the scenes that show how failures read.
+    download_start: () => Promise.reject('request failed: Could not resolve host: huggingface.co'),
+    tts_speak: () => Promise.reject('No such file or directory'),
     llm_status: () =>
       running === null
         ? { running: false, port: null, model_id: null, ctx: null, memory_bytes: null }
@@ -73,7 +76,10 @@ function fakeDesktopHost() {
     window: { getCurrent: () => current },
     app: { getVersion: async () => '1.3.3', getName: async () => 'Quorble' },
     updater: {
-      check: async () => ({ version: '1.4.0', body: 'Faster start.\nFixes for the tray icon.', date: '2025-01-01' }),
+      check: async () => {
+        if (window.__QUORBLE_SCENE_OFFLINE__) throw new Error('Could not resolve host: updates.quorble.app');
+        return { version: '1.4.0', body: 'Faster start.\nFixes for the tray icon.', date: '2025-01-01' };
+      },
       downloadAndInstall: () => new Promise(() => undefined),
     },
     process: { exit: async () => undefined, relaunch: async () => undefined },
@@ -236,6 +242,28 @@ const SCENES = [
     },
   },
   {
+    name: 'local-chat-read-aloud-failed',
+    desktop: true,
+    open: async (page, origin) => {
+      await page.goto(`${origin}/login`);
+      await page.evaluate(() =>
+        localStorage.setItem(
+          '@quorble:local-chat:qwen2.5-7b',
+          JSON.stringify([
+            { id: 'u1', role: 'user', content: 'What is a GGUF file?' },
+            { id: 'a1', role: 'assistant', content: 'A single file that holds a quantised model and its tokenizer.' },
+          ]),
+        ),
+      );
+      await serveLocalModel(page);
+      await page.goto(`${origin}/local-chat/qwen2.5-7b`);
+    },
+    then: async (page) => {
+      await page.getByTestId('local-chat-read-aloud').first().click();
+      await page.getByText('Could not read aloud').waitFor();
+    },
+  },
+  {
     name: 'local-chat-loading',
     desktop: true,
     // The model never becomes ready: its health request stays open.
@@ -338,6 +366,45 @@ const SCENES = [
     },
   },
   { name: 'invites', signedIn: true, path: '/invites', ready: (page) => page.locator('[data-testid="invites-screen"] h1').waitFor() },
+  {
+    name: 'local-model-download-failed',
+    signedIn: true,
+    desktop: true,
+    path: '/profile/local-models',
+    then: async (page) => {
+      await page.getByRole('button', { name: 'Download', exact: true }).first().click();
+      await page.locator('[data-testid$="-reason"]').first().waitFor();
+    },
+  },
+  {
+    name: 'debug-logs-exported',
+    signedIn: true,
+    open: async (page, origin) => {
+      await page.evaluate(() =>
+        localStorage.setItem(
+          '@quorble:debug:logs',
+          JSON.stringify([{ id: '1-a', ts: Date.now(), level: 'error', tag: 'desktop-updater', message: '[desktop-updater] update check/install failed' }]),
+        ),
+      );
+      await page.goto(`${origin}/profile/debug-logs`);
+    },
+    then: async (page) => {
+      await page.getByRole('button', { name: 'Export' }).click();
+      await page.getByTestId('debug-log-exported').waitFor();
+    },
+  },
+  {
+    name: 'update-failed-offline',
+    signedIn: true,
+    desktop: true,
+    path: '/profile',
+    then: async (page) => {
+      await page.evaluate(() => (window.__QUORBLE_SCENE_OFFLINE__ = true));
+      await page.getByRole('button', { name: /Check for updates/ }).click();
+      await page.getByRole('dialog').waitFor();
+      await page.getByText('Details').click();
+    },
+  },
   {
     name: 'update-dialog',
     signedIn: true,
