@@ -150,7 +150,7 @@ export function ChatScreen({ model = ChatModel, groups = ChatGroupsModel }: Chat
         className="chat-screen__header"
         leading={title !== '' && <Avatar name={title} size={36} />}
         title={title}
-        subtitle={participants !== '' ? participants : undefined}
+        subtitle={participants !== '' ? <span className="chat-screen__participants">{participants}</span> : undefined}
         actions={
           pins.length > 0 && (
             <Menu
