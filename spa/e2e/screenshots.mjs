@@ -307,7 +307,7 @@ const SCENES = [
     signedIn: true,
     path: '/assistant-groups',
     then: async (page) => {
-      await page.getByRole('link', { name: /Fault drills/ }).click();
+      await page.locator('main').getByRole('link', { name: /Fault drills/ }).click();
       await page.getByTestId('group-screen').waitFor();
     },
   },
