@@ -1,6 +1,8 @@
 #!/usr/bin/env node
 // Start-up and memory of the real program under Xvfb, against Debian's
-// MiniBrowser loading the same client page in the same run.
+// MiniBrowser loading the same client page in the same run; and exec to the
+// first screen ready for input (the sign-in form, its e-mail field focused)
+// against MiniBrowser showing a static copy of that form.
 //   node bench/startup.mjs [--runs 10] [--bin build/quorble-desktop]
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync } from 'node:fs';
@@ -20,6 +22,8 @@ const { values: opts } = parseArgs({
 const runs = Number(opts.runs);
 const MiniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const LoadMarker = 'quorble-load-finished';
+const FirstScreenMarker = 'quorble-first-screen';
+const StaticFormPath = '/static-sign-in.html';
 const LoadTimeout = 30_000;
 const SettleAfterLoad = 2_000;
 
@@ -31,12 +35,17 @@ function median(values) {
 
 // The same client page over loopback http for MiniBrowser, with a script that
 // reports the load event on the console (MiniBrowser can print it).
-function startPageServer() {
+function startPageServer(staticForm) {
   const dist = join(root, 'spa/dist');
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml',
     '.woff2': 'font/woff2', '.png': 'image/png', '.ico': 'image/x-icon' };
   const server = createServer((req, res) => {
     const path = new URL(req.url, 'http://x').pathname;
+    if (path === StaticFormPath && staticForm) {
+      res.writeHead(200, { 'Content-Type': 'text/html' });
+      res.end(staticForm);
+      return;
+    }
     let file = join(dist, path);
     if (!file.startsWith(dist) || !existsSync(file) || path === '/') file = join(dist, 'index.html');
     let body = readFileSync(file);
@@ -48,6 +57,38 @@ function startPageServer() {
     res.end(body);
   });
   return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
+}
+
+// The sign-in form as Chromium draws it from the same files, frozen: its markup and the styles in
+// force, no script but one that focuses the e-mail field and says so on the console.
+async function staticSignInForm() {
+  const { launchBrowser } = await import('../spa/e2e/lib/browser.mjs');
+  const server = await startPageServer(null);
+  const chromium = await launchBrowser();
+  try {
+    const context = await chromium.browser.newContext({ viewport: { width: 1280, height: 800 } });
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/login`);
+    await page.waitForFunction(() => document.activeElement instanceof HTMLInputElement, undefined, { timeout: LoadTimeout });
+    return await page.evaluate((marker) => {
+      const styles = [...document.styleSheets]
+        .map((sheet) => [...sheet.cssRules].map((rule) => rule.cssText).join('\n'))
+        .join('\n');
+      const copy = document.documentElement.cloneNode(true);
+      for (const node of copy.querySelectorAll('script, link, style')) node.remove();
+      const style = document.createElement('style');
+      style.textContent = styles;
+      copy.querySelector('head').append(style);
+      const focus = document.createElement('script');
+      focus.textContent = `document.addEventListener('focusin', () => console.log('${marker}'), { once: true });
+document.querySelector('input').focus();`;
+      copy.querySelector('body').append(focus);
+      return `<!doctype html>${copy.outerHTML}`;
+    }, FirstScreenMarker);
+  } finally {
+    await chromium.close();
+    server.close();
+  }
 }
 
 async function startXvfb() {
@@ -88,13 +129,13 @@ function memoryOf(pid) {
   }
 }
 
-async function launch(command, args, env, measureMemory) {
+async function launch(command, args, env, measureMemory, marker = LoadMarker) {
   const started = process.hrtime.bigint();
   const child = spawn(command, args, { env, detached: true, stdio: ['ignore', 'pipe', 'pipe'] });
   const loaded = new Promise((ok, fail) => {
-    const timer = setTimeout(() => fail(new Error(`${command}: no load within ${LoadTimeout} ms`)), LoadTimeout);
+    const timer = setTimeout(() => fail(new Error(`${command}: no ${marker} within ${LoadTimeout} ms`)), LoadTimeout);
     const watch = (chunk) => {
-      if (chunk.toString().includes(LoadMarker)) {
+      if (chunk.toString().includes(marker)) {
         clearTimeout(timer);
         ok(Number(process.hrtime.bigint() - started) / 1e6);
       }
@@ -125,8 +166,9 @@ function printMemory(label, memory) {
   return total;
 }
 
+const staticForm = await staticSignInForm();
 const { xvfb, display } = await startXvfb();
-const server = await startPageServer();
+const server = await startPageServer(staticForm);
 const dataHome = mkdtempSync(join(tmpdir(), 'quorble-bench-'));
 try {
   const baseEnv = { ...process.env, DISPLAY: display, XDG_DATA_HOME: dataHome };
@@ -155,6 +197,21 @@ try {
   const ht = printMemory('quorble-desktop', hostMemory);
   printMemory('MiniBrowser', miniMemory);
   console.log(`\nhost process PSS ${hostMemory[0].pss.toFixed(1)} MiB (goal <= 60); all processes PSS ${ht.pss.toFixed(1)} MiB (goal <= 250)`);
+
+  // The program starts signed out (fresh data directory): its first screen is the sign-in form.
+  const staticArgs = ['--enable-write-console-messages-to-stdout=true', `${pageUrl.slice(0, -1)}${StaticFormPath}`];
+  const hostForm = [];
+  const miniForm = [];
+  for (let i = 0; i < runs; i++) {
+    hostForm.push((await launch(opts.bin, [], hostEnv, false, FirstScreenMarker)).ms);
+    miniForm.push((await launch(MiniBrowser, staticArgs, baseEnv, false, FirstScreenMarker)).ms);
+  }
+  const hf = median(hostForm);
+  const mf = median(miniForm);
+  console.log(`\nexec to the sign-in form ready for input, median of ${runs} runs:`);
+  console.log(`  quorble-desktop                    ${hf.toFixed(0)} ms  (${hostForm.map((v) => v.toFixed(0)).join(' ')})`);
+  console.log(`  MiniBrowser, static copy of form   ${mf.toFixed(0)} ms  (${miniForm.map((v) => v.toFixed(0)).join(' ')})`);
+  console.log(`  ratio                              ${(hf / mf).toFixed(2)}`);
 } finally {
   server.close();
   xvfb.kill('SIGTERM');

@@ -11,16 +11,49 @@ namespace quorble::shell::gtk {
 
 namespace {
 
+// Start-up benchmarks measure exec to the client page's load and to its first
+// screen ready for input; with QUORBLE_LOAD_PROBE set the shell says when
+// those moments come.
+bool load_probe_wanted() { return g_getenv("QUORBLE_LOAD_PROBE") != nullptr; }
+
 GObjectPtr<WebKitSettings> make_settings() {
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
   // Software rendering roughly halves the web process's memory; the client
   // has no content that needs the GPU.
   webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  if (load_probe_wanted()) {
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), TRUE);
+  }
   return settings;
 }
 
-// Start-up benchmarks measure exec to the client page's load; with
-// QUORBLE_LOAD_PROBE set the shell says when that moment comes.
+// The first screen is ready when a text field takes the focus (the sign-in
+// form focuses its e-mail field) or the home's chat list is drawn. Reported on
+// the console, which the probe sends to standard output.
+constexpr char const* FirstScreenProbe = R"JS((() => {
+  let reported = false;
+  const report = () => {
+    if (reported) return;
+    reported = true;
+    console.log('quorble-first-screen');
+  };
+  document.addEventListener('focusin', (event) => {
+    if (event.target instanceof HTMLInputElement) report();
+  }, true);
+  new MutationObserver((_records, observer) => {
+    if (reported) return observer.disconnect();
+    if (document.querySelector('[data-testid="chat-list"]')) report();
+  }).observe(document, { childList: true, subtree: true });
+})();)JS";
+
+void add_first_screen_probe(WebKitUserContentManager* content) {
+  char const* const app_pages[] = {"quorble://app/*", nullptr};
+  WebKitUserScript* script = webkit_user_script_new(FirstScreenProbe, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   static bool reported = false;
   if (event != WEBKIT_LOAD_FINISHED || reported) return;
@@ -40,8 +73,9 @@ WebView::WebView(WebKitWebContext* context, WebKitUserContentManager* content, b
   set_app_background(true);
   g_signal_connect(view_.get(), "button-press-event", G_CALLBACK(on_press), this);
   g_signal_connect(view_.get(), "button-release-event", G_CALLBACK(on_release), this);
-  if (g_getenv("QUORBLE_LOAD_PROBE") != nullptr) {
+  if (load_probe_wanted()) {
     g_signal_connect(view_.get(), "load-changed", G_CALLBACK(on_load_changed), nullptr);
+    add_first_screen_probe(content);
   }
 }
 
