@@ -61,13 +61,21 @@ export interface IncomingMessage {
   target: TargetFields;
 }
 
+const showing = new Set<Notification>();
+
 /** A page notification for a message, when permitted and the window is not in front. */
 export function notifyIncomingMessage(message: IncomingMessage): void {
   const facility = pageNotification();
   if (!facility || facility.permission !== 'granted' || isWindowInFront()) return;
   try {
     const shown = new facility(message.title, { body: message.body, tag: message.tag, icon: '/favicon.ico' });
+    // Held until it goes: a notification collected as garbage takes its click handler with it.
+    showing.add(shown);
+    const gone = () => showing.delete(shown);
+    shown.onclose = gone;
+    shown.onerror = gone;
     shown.onclick = () => {
+      gone();
       bringWindowToFront();
       void navigateToNotificationData(message.target);
       shown.close();
