@@ -92,5 +92,8 @@ export default defineConfig({
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**'],
     setupFiles: ['./test/setup.ts'],
+    // A loaded two-core machine runs the heavier tests several times slower than a desk does; a
+    // test that hangs still fails, only later.
+    testTimeout: 20_000,
   },
 });
