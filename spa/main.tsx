@@ -21,7 +21,8 @@ if (!container) throw new Error('index.html has no #root element');
 
 const router = createAppRouter();
 setAppNavigator((address) => void router.navigate(address));
-// Loaded beside the first screen, not before it: a sign-in form needs none of it.
+// Loaded once the first screen is drawn (its mount point asks for them), not before it: a
+// sign-in form needs none of it.
 installSignedInServices(() => import('./model/live-services').then((module) => module.installLiveServices()));
 
 createRoot(container).render(

@@ -16,18 +16,21 @@ export const SIGNED_IN_SERVICES: SignedInService[] = [];
 /** Run while signed in each time the application or the document comes back to the foreground. */
 export const FOREGROUND_RESYNC: Array<() => void> = [];
 
-let installed: Promise<void> = Promise.resolve();
+let install: () => Promise<void> = () => Promise.resolve();
+let installed: Promise<void> | null = null;
 
 /**
- * Fills the lists above from modules that load beside the first screen instead of before it (they
- * bring the chat stores and the event stream, which a sign-in form does not need).
+ * Names how to fill the lists above: from modules loaded after the first screen is drawn, not
+ * before it (they bring the chat stores and the event stream, which a sign-in form does not need).
  */
 export function installSignedInServices(load: () => Promise<void>): void {
-  installed = load().catch((error: unknown) => console.error('[services] could not be loaded', error));
+  install = load;
+  installed = null;
 }
 
-/** Resolves once the lists are filled; `CallInfraHost` starts nothing before. */
+/** Fills the lists on the first call; resolves once they are filled. `CallInfraHost` starts nothing before. */
 export function signedInServicesInstalled(): Promise<void> {
+  installed ??= install().catch((error: unknown) => console.error('[services] could not be loaded', error));
   return installed;
 }
 
