@@ -94,12 +94,16 @@ try {
     }, { timeoutMs: ANSWER_TIMEOUT_MS, intervalMs: 100 });
   };
 
-  await exchange(2); // loads the model
+  // Opening the chat loads its model; "Send" waits for that.
+  await waitFor('the model loaded', () => page.exists('[data-testid="loaded-model-eject"]'), { timeoutMs: ANSWER_TIMEOUT_MS });
+  await exchange(2);
   const viaChat = [];
   const beforeRequest = [];
   const direct = [];
   for (let i = 0; i < runs; i += 1) {
+    // Clearing asks first.
     await page.click('[data-testid="local-chat-clear"]').catch(() => undefined);
+    await page.click('[data-testid="local-chat-clear-dialog-confirm"]').catch(() => undefined);
     await waitFor('an empty chat', async () => ((await turns()) === 0 ? true : undefined));
     await quorble.execute(ARM_PROBE);
     await exchange(2);
