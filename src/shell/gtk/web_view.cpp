@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "shell/gtk/app_scheme.h"
 #include "shell/gtk/appearance.h"
 
 namespace quorble::shell::gtk {
@@ -52,6 +53,22 @@ void add_first_screen_probe(WebKitUserContentManager* content) {
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
+}
+
+// The mouse's side buttons as X numbers them, and as a page's MouseEvent.button does.
+constexpr guint XButtonBack = 8;
+constexpr guint XButtonForward = 9;
+bool is_side_button(guint button) { return button == XButtonBack || button == XButtonForward; }
+
+// WebKitGTK hands side buttons to the page as a mouseup without a button, so back cannot be
+// told from forward there; the app page gets them as the browser's mouse events carry them.
+void send_side_button(WebKitWebView* view, guint button) {
+  char const* const uri = webkit_web_view_get_uri(view);
+  if (uri == nullptr || !is_app_uri(uri)) return;
+  char const* const script = button == XButtonBack
+                                 ? "window.dispatchEvent(new MouseEvent('mouseup', { button: 3, bubbles: true }));"
+                                 : "window.dispatchEvent(new MouseEvent('mouseup', { button: 4, bubbles: true }));";
+  webkit_web_view_evaluate_javascript(view, script, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
@@ -106,6 +123,7 @@ bool WebView::completes_double_click(GtkWidget* widget, ButtonPress const& press
 
 gboolean WebView::on_press(GtkWidget* widget, GdkEventButton* event, gpointer self) {
   auto& view = *static_cast<WebView*>(self);
+  if (is_side_button(event->button)) return TRUE;  // acted on at the release
   if (event->type != GDK_BUTTON_PRESS) return FALSE;
   ButtonPress press{static_cast<int>(event->button), static_cast<int>(std::lround(event->x_root)),
                     static_cast<int>(std::lround(event->y_root)), event->time};
@@ -115,8 +133,13 @@ gboolean WebView::on_press(GtkWidget* widget, GdkEventButton* event, gpointer se
   return FALSE;  // the page still gets its mousedown
 }
 
-gboolean WebView::on_release(GtkWidget*, GdkEventButton*, gpointer self) {
-  if (auto& press = static_cast<WebView*>(self)->press_) press->held = false;
+gboolean WebView::on_release(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto& view = *static_cast<WebView*>(self);
+  if (is_side_button(event->button)) {
+    send_side_button(view.get(), event->button);
+    return TRUE;
+  }
+  if (auto& press = view.press_) press->held = false;
   return FALSE;
 }
 
