@@ -149,6 +149,19 @@ describe('window operations from the page', { timeout: 120_000 }, () => {
     }
   });
 
+  it("hands the mouse's side buttons to the page as back and forward", async () => {
+    await quorble.execute(`
+      window.sideButtons = [];
+      window.addEventListener('mouseup', (event) => window.sideButtons.push(event.button));`);
+    await display.tools.click(windowId, 8);
+    await display.tools.click(windowId, 9);
+    const buttons = await waitFor('both buttons in the page', async () => {
+      const seen = await quorble.execute('return window.sideButtons;');
+      return seen.length >= 2 ? seen : undefined;
+    });
+    assert.deepEqual(buttons, [3, 4]);
+  });
+
   it('minimises through the window manager', async () => {
     assert.deepEqual(await quorble.invoke('window.minimize'), { ok: true, value: null });
     await waitFor('the window to be minimised', async () => {
