@@ -286,7 +286,7 @@ const SCENES = [
       await page.getByTestId('local-models-group-qwen2.5-7b').getByRole('link').first().click();
       await page.getByTestId('loaded-model-eject').waitFor();
       await page.goBack();
-      await page.getByTestId('local-models-group-qwen2.5-7b').getByText(/in memory/).first().waitFor();
+      await page.getByTestId('local-models-group-qwen2.5-7b').getByText(/^Loaded · /).first().waitFor();
     },
   },
   { name: 'assistants', signedIn: true, path: '/assistants', ready: (page) => page.getByTestId('ungrouped-section').waitFor() },
