@@ -2,9 +2,11 @@
 // The running llama-server child, if any. Guarded by its own lock, held to
 // read or swap the record and while a replaced server is being killed.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,6 +21,11 @@ struct ServerRecord {
   std::string model_id;
   platform::Child child;
   std::uint16_t port = 0;
+  // The context size the server was started with, in tokens.
+  std::uint32_t ctx = 0;
+  // Set by the output reader once the process has ended: its process id may
+  // then belong to another program, so nothing more is read about it.
+  std::shared_ptr<std::atomic<bool> const> ended;
 };
 
 // Starts a program; the seam where a test or a benchmark can step between the

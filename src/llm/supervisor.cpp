@@ -5,6 +5,7 @@
 #include "llm/server_output.h"
 #include "llm/utf8_text.h"
 #include "platform/loopback_port.h"
+#include "platform/resources.h"
 
 namespace quorble::llm {
 
@@ -80,11 +81,15 @@ Result<json> start(App& app, json const& args) {
 
   // The pool's job must be copyable; the stream is not.
   auto events = std::make_shared<platform::ChildEvents>(std::move(spawned.value().events));
-  app.blocking.submit([events, &logger = app.logger] { log_server_output(std::move(*events), logger); });
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  app.blocking.submit([events, ended, &logger = app.logger] {
+    log_server_output(std::move(*events), logger);
+    *ended = true;
+  });
 
   {
     std::lock_guard lock(app.llm.mutex);
-    ServerRecord started{model_id, std::move(child), port};
+    ServerRecord started{model_id, std::move(child), port, ctx, ended};
     if (app.llm.stops != stops_before) {
       kill_server(started, app.logger);
       return fail("llama-server start cancelled: stopped while starting");
@@ -103,9 +108,23 @@ Result<json> stop(App& app) {
 }
 
 json status(LlmState& state) {
-  std::lock_guard lock(state.mutex);
-  if (!state.server) return json{{"running", false}, {"port", nullptr}, {"model_id", nullptr}};
-  return json{{"running", true}, {"port", state.server->port}, {"model_id", state.server->model_id}};
+  json answer;
+  std::int64_t pid = 0;
+  bool ended = true;
+  {
+    std::lock_guard lock(state.mutex);
+    if (!state.server) {
+      return json{{"running", false}, {"port", nullptr}, {"model_id", nullptr}, {"ctx", nullptr}, {"memory_bytes", nullptr}};
+    }
+    auto const& server = *state.server;
+    answer = json{{"running", true}, {"port", server.port}, {"model_id", server.model_id}, {"ctx", server.ctx}};
+    pid = server.child.pid();
+    ended = server.ended && server.ended->load();
+  }
+  // Read without the lock: a start or stop need not wait for the system.
+  auto const memory = ended ? std::nullopt : platform::process_resident_bytes(pid);
+  answer["memory_bytes"] = memory ? json(*memory) : json(nullptr);
+  return answer;
 }
 
 }  // namespace quorble::llm

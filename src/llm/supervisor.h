@@ -14,7 +14,9 @@ inline constexpr std::uint32_t DefaultContextTokens = 4096;
 Result<json> start(App& app, json const& args);
 // Answers null, also when no server runs.
 Result<json> stop(App& app);
-// {running, port, model_id} from the record alone; the process is not asked.
+// {running, port, model_id, ctx, memory_bytes} from the record; the process is
+// not asked whether it still runs. memory_bytes is what the server holds in
+// memory now, null when it has ended or the system will not say.
 json status(LlmState& state);
 
 }  // namespace quorble::llm

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "lib/result.h"
 
@@ -10,6 +11,11 @@ namespace quorble::platform {
 
 // Installed physical memory; 0 when the system will not say.
 std::uint64_t total_memory_bytes();
+
+// Physical memory the process `pid` holds now (its resident set, on Windows
+// its working set); nullopt when there is no such process or the system will
+// not say.
+std::optional<std::uint64_t> process_resident_bytes(std::int64_t pid);
 
 // Bytes an unprivileged user may still write on the volume holding `path`.
 // Fails with the system's own text.

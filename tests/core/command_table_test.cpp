@@ -134,7 +134,7 @@ TEST_F(CommandTableTest, HasExactlyTheDesktopCommands) {
 TEST_F(CommandTableTest, LlmStatusWithNoServerEverStarted) {
   auto const outcome = call("llm_status", json::object());
   ASSERT_TRUE(outcome.ok);
-  EXPECT_EQ(outcome.value.dump(), R"({"running":false,"port":null,"model_id":null})");
+  EXPECT_EQ(outcome.value.dump(), R"({"running":false,"port":null,"model_id":null,"ctx":null,"memory_bytes":null})");
 }
 
 // With nothing running, stopping and pausing are not errors.

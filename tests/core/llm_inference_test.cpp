@@ -169,8 +169,15 @@ TEST_F(LlmInferenceTest, StartedServerStreamsAChatCompletionUntilStopped) {
   // Ends early when the server dies, so a broken install shows its own error.
   bool const healthy = eventually([&] { return !running(pid) || http("GET", base + "/health").status == 200; });
   ASSERT_TRUE(healthy && running(pid)) << "llama-server never became healthy; host log:\n" << host_log();
-  EXPECT_EQ(call("llm_status", json::object()).value(),
-            (json{{"running", true}, {"port", port}, {"model_id", "stories"}}));
+  auto status = call("llm_status", json::object()).value();
+  // The loaded model holds memory; how much depends on the machine.
+  EXPECT_TRUE(status.at("memory_bytes").is_number_unsigned()) << status.dump();
+  status.erase("memory_bytes");
+  EXPECT_EQ(status, (json{{"running", true}, {"port", port}, {"model_id", "stories"}, {"ctx", 4096}}));
+  // The page reads the context the server runs with, to size its answers.
+  auto const props = http("GET", base + "/props");
+  ASSERT_EQ(props.status, 200) << props.body;
+  EXPECT_EQ(json::parse(props.body).at("default_generation_settings").at("n_ctx"), 4096) << props.body;
 
   json const request = {
       {"model", "stories"},
@@ -208,6 +215,9 @@ TEST_F(LlmInferenceTest, StartedServerStreamsAChatCompletionUntilStopped) {
   EXPECT_NE(text.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << text;
   auto const last = json::parse(events[events.size() - 2]);
   EXPECT_TRUE(last.at("choices").at(0).at("finish_reason").is_string()) << last.dump();
+  // The page shows the answer's speed from the server's own timing.
+  EXPECT_GT(last.at("timings").at("predicted_per_second").get<double>(), 0.0) << last.dump();
+  EXPECT_GT(last.at("timings").at("predicted_n").get<int>(), 0) << last.dump();
 
   auto const bad = http("POST", base + "/v1/chat/completions", R"({"messages": []})");
   EXPECT_EQ(bad.status, 400);

@@ -31,6 +31,7 @@ using test::GiveUpAfter;
 using test::reaped;
 
 std::string const Replacement = "\xEF\xBF\xBD";
+std::string const Idle = R"({"running":false,"port":null,"model_id":null,"ctx":null,"memory_bytes":null})";
 std::string const LogPrefix = "[2025-01-31][08:05:09][quorble_desktop_lib::llm]";
 
 std::chrono::system_clock::time_point fixed_time() {
@@ -217,7 +218,7 @@ TEST_P(ModelPaths, ResolveAgainstTheModelsDirectory) {
   if (c.model_arg.empty()) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message, fill(c.error));
-    EXPECT_EQ(status(app_.llm).dump(), R"({"running":false,"port":null,"model_id":null})");
+    EXPECT_EQ(status(app_.llm).dump(), Idle);
     EXPECT_TRUE(eventually([&] { return reaped(earlier.at("pid").get<std::int64_t>()); }));
   } else {
     ASSERT_TRUE(r) << r.error().message;
@@ -244,8 +245,9 @@ TEST_F(SupervisorTest, StartingAnotherModelReplacesTheRunningServer) {
   auto const pid_b = b.at("pid").get<std::int64_t>();
   EXPECT_TRUE(eventually([&] { return reaped(pid_a); }));
   EXPECT_TRUE(logged(LogPrefix + "[INFO] [llm] killed sidecar pid=" + std::to_string(pid_a)));
-  EXPECT_EQ(status(app_.llm).dump(),
-            R"({"running":true,"port":)" + std::to_string(b.at("port").get<int>()) + R"(,"model_id":"b"})");
+  auto const now = status(app_.llm);
+  EXPECT_EQ(now.at("port"), b.at("port"));
+  EXPECT_EQ(now.at("model_id"), "b");
 
   // The same model again is a fresh server, not the old one kept.
   auto const b_again = start_ok("b");
@@ -309,7 +311,7 @@ TEST_F(SupervisorTest, AStopWhileAServerStartsLeavesNothingRunning) {
   EXPECT_EQ(answer.error().message, "llama-server start cancelled: stopped while starting");
   ASSERT_NE(launched_pid.load(), 0);
   EXPECT_TRUE(eventually([&] { return reaped(launched_pid.load()); }));
-  EXPECT_EQ(status(app_.llm).dump(), R"({"running":false,"port":null,"model_id":null})");
+  EXPECT_EQ(status(app_.llm).dump(), Idle);
   // A later start is not affected by the stop that came before it.
   start_ok("b");
   EXPECT_TRUE(status(app_.llm).at("running").get<bool>());
@@ -319,8 +321,20 @@ TEST_F(SupervisorTest, StatusStillNamesAServerThatEndedByItself) {
   set_actions({"exit:3"});
   auto const answer = start_ok("m1");
   ASSERT_TRUE(eventually_logged(LogPrefix + "[WARN] [llm] sidecar terminated code=Some(3) signal=None"));
-  EXPECT_EQ(status(app_.llm).dump(),
-            R"({"running":true,"port":)" + std::to_string(answer.at("port").get<int>()) + R"(,"model_id":"m1"})");
+  // Its memory is no longer read: the process id may already be another program's.
+  ASSERT_TRUE(eventually([&] { return status(app_.llm).at("memory_bytes").is_null(); }));
+  EXPECT_EQ(status(app_.llm).dump(), R"({"running":true,"port":)" + std::to_string(answer.at("port").get<int>()) +
+                                         R"(,"model_id":"m1","ctx":4096,"memory_bytes":null})");
+}
+
+TEST_F(SupervisorTest, StatusTellsTheContextAndTheMemoryOfTheRunningServer) {
+  auto const answer = start_ok("m1", {{"ctx", 2048}});
+  auto const now = status(app_.llm);
+  EXPECT_EQ(now.at("ctx"), 2048);
+  // The fake server is this test's own program: it holds some memory, far less than a model.
+  ASSERT_TRUE(now.at("memory_bytes").is_number_unsigned()) << now.dump();
+  EXPECT_GT(now.at("memory_bytes").get<std::uint64_t>(), 0U);
+  EXPECT_LT(now.at("memory_bytes").get<std::uint64_t>(), std::uint64_t{1} << 30);
 }
 
 TEST_F(SupervisorTest, StopKillsTheServerAndIsFineWithoutOne) {
@@ -332,7 +346,7 @@ TEST_F(SupervisorTest, StopKillsTheServerAndIsFineWithoutOne) {
   auto const stopped = stop(app_);
   ASSERT_TRUE(stopped);
   EXPECT_TRUE(stopped.value().is_null());
-  EXPECT_EQ(status(app_.llm).dump(), R"({"running":false,"port":null,"model_id":null})");
+  EXPECT_EQ(status(app_.llm).dump(), Idle);
   EXPECT_TRUE(eventually([&] { return reaped(pid); }));
   EXPECT_TRUE(eventually_logged(LogPrefix + "[WARN] [llm] sidecar terminated code=None signal=Some(9)"));
   auto const lines = log_lines();

@@ -1,5 +1,6 @@
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
@@ -35,6 +36,18 @@ std::uint64_t total_memory_bytes() {
     return static_cast<std::uint64_t>(info.totalram) * unit;
   }
   return meminfo_total_bytes();
+}
+
+std::optional<std::uint64_t> process_resident_bytes(std::int64_t pid) {
+  if (pid <= 0) return std::nullopt;
+  // statm: sizes in pages, the second being the resident set.
+  std::ifstream in("/proc/" + std::to_string(pid) + "/statm");
+  std::uint64_t size = 0;
+  std::uint64_t resident = 0;
+  if (!(in >> size >> resident)) return std::nullopt;
+  long const page = ::sysconf(_SC_PAGESIZE);
+  if (page <= 0) return std::nullopt;
+  return resident * static_cast<std::uint64_t>(page);
 }
 
 Result<std::uint64_t> available_disk_bytes(std::filesystem::path const& path) {

@@ -1,4 +1,6 @@
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <string>
 
@@ -19,6 +21,16 @@ std::uint64_t total_memory_bytes() {
   status.dwLength = sizeof status;
   if (!::GlobalMemoryStatusEx(&status)) return 0;
   return status.ullTotalPhys;
+}
+
+std::optional<std::uint64_t> process_resident_bytes(std::int64_t pid) {
+  if (pid <= 0) return std::nullopt;
+  UniqueHandle const process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid)));
+  if (!process.valid()) return std::nullopt;
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!::K32GetProcessMemoryInfo(process.get(), &counters, sizeof counters)) return std::nullopt;
+  return std::uint64_t{counters.WorkingSetSize};
 }
 
 Result<std::uint64_t> available_disk_bytes(std::filesystem::path const& path) {
