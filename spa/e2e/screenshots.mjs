@@ -275,6 +275,19 @@ const SCENES = [
     ready: (page) => page.getByTestId('loaded-model-cancel').waitFor(),
   },
   {
+    name: 'local-models-loaded',
+    signedIn: true,
+    desktop: true,
+    open: async (page, origin) => {
+      await serveLocalModel(page);
+      await page.goto(`${origin}/local-chat/qwen2.5-7b`);
+      await page.getByTestId('loaded-model-eject').waitFor();
+      await page.getByRole('button', { name: 'Back' }).first().click();
+      await page.getByTestId('local-models-screen').waitFor();
+    },
+    ready: (page) => page.getByTestId('local-model-status').getByText(/in memory/).waitFor(),
+  },
+  {
     name: 'chats-local-models',
     signedIn: true,
     desktop: true,

@@ -6,7 +6,6 @@ import { LocalModelsModel, useLocalModels } from '../../model/local-models';
 import { ListRow } from '../../ui';
 import { ProcessorIcon } from '../icons/LocalAiIcons';
 import { LoadedModelAction, LoadedModelFacts, useLoadedModel } from './loaded-model';
-import './loaded-model.css';
 
 export const localChatPath = (modelId: string) => `/local-chat/${encodeURIComponent(modelId)}`;
 

@@ -7,6 +7,7 @@ import { LocalModelsModel, useLocalModels } from '../../model/local-models';
 import { BackIcon, iconButtonClass } from '../../ui';
 import { LocalModelCard } from './LocalModelCard';
 import { LocalModelDetailSheet } from './LocalModelDetailSheet';
+import { LocalModelStatus } from './loaded-model';
 import './local-models.css';
 
 /** The catalog split into installed and downloadable models, with the disk they use. */
@@ -37,6 +38,7 @@ export function LocalModelsScreen() {
         <h1>{t('local_models.title')}</h1>
       </header>
       <p className="lm-screen__intro">{t('local_models.intro')}</p>
+      <LocalModelStatus />
       {installed.length > 0 && (
         <section className="lm-section" data-testid="local-models-installed">
           <h2>{t('local_models.section_installed')}</h2>

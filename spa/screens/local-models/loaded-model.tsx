@@ -4,6 +4,7 @@ import { formatFileSizeBytes } from '../../lib/file-size';
 import { findLocalModel } from '../../lib/local-models';
 import { LocalLlmRuntime, useLocalLlmRuntime } from '../../model/local-llm-runtime';
 import { Button } from '../../ui';
+import './loaded-model.css';
 
 /** The memory figure moves while the model's pages are read in; this is often enough to follow it. */
 const MEMORY_POLL_MS = 5_000;
