@@ -98,6 +98,32 @@ afterEach(() => {
 });
 
 describe('the completion request', () => {
+  it('goes straight to the server this page started, without asking the host first', async () => {
+    const { llm, host, fetches } = setup({ completion: () => new Response(sse(token('a'), 'data: [DONE]')) });
+    await llm.generate(QWEN.id, []);
+    const asked = host.callsOf('llm_status').length;
+    await expect(llm.generate(QWEN.id, [])).resolves.toBe('a');
+    expect(host.callsOf('llm_status')).toHaveLength(asked);
+    expect(fetches.filter((f) => f.url.endsWith('/v1/chat/completions')).map((f) => f.url)).toEqual([
+      'http://127.0.0.1:5001/v1/chat/completions',
+      'http://127.0.0.1:5001/v1/chat/completions',
+    ]);
+  });
+
+  it('starts the server again when the one it knew refuses the connection, and answers from the new one', async () => {
+    let requests = 0;
+    // The second request finds the first server gone.
+    const { llm, host, fetches } = setup({
+      completion: () =>
+        ++requests === 2 ? Promise.reject(new TypeError('connection refused')) : new Response(sse(token('a'), 'data: [DONE]')),
+      handlers: { llm_status: () => ({ running: false, port: null, model_id: null }) },
+    });
+    await llm.generate(QWEN.id, []);
+    await expect(llm.generate(QWEN.id, [])).resolves.toBe('a');
+    expect(host.callsOf('llm_start')).toHaveLength(2);
+    expect(fetches.filter((f) => f.url.endsWith('/v1/chat/completions')).at(-1)?.url).toBe('http://127.0.0.1:5002/v1/chat/completions');
+  });
+
   it('posts the exact body to the loaded port, with only the JSON content type', async () => {
     const { llm, fetches } = setup({ completion: streaming(sse('data: [DONE]')) });
     const messages = [

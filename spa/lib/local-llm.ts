@@ -323,20 +323,33 @@ export function createDesktopLocalLlm({
     onToken?: TokenCallback,
     options?: GenerateOptions,
   ): Promise<string> {
-    await ensureLoaded(modelId);
+    // A server this page started serves its model until this page stops or replaces it, which
+    // clears `loadedModelId`; asking the host first would cost every answer a round trip. A server
+    // that went away by itself refuses the connection: then it is asked about and started again.
+    const trusted = loadedModelId === modelId && port !== null;
+    if (!trusted) await ensureLoaded(modelId);
     if (port === null) throw new LocalLlmUnavailableError(t('local_chat.errors.not_running'));
     const controller = new AbortController();
     current = controller;
     let answer = '';
     let timed: AnswerStats | null = null;
     const clock = pieceClock(now);
-    try {
-      const response = await doFetch(`http://127.0.0.1:${port}/v1/chat/completions`, {
+    const request = () =>
+      doFetch(`http://127.0.0.1:${port}/v1/chat/completions`, {
         method: 'POST',
         headers: { 'Content-Type': 'application/json' },
         body: JSON.stringify(completionBody(modelId, messages, options, contextSize)),
         signal: controller.signal,
       });
+    try {
+      let response: Response;
+      try {
+        response = await request();
+      } catch (error) {
+        if (!trusted || controller.signal.aborted) throw error;
+        await ensureLoaded(modelId);
+        response = await request();
+      }
       if (!response.ok || !response.body) {
         const text = (await response.text().catch(() => '')).trim();
         throw new LocalLlmUnavailableError(
