@@ -56,7 +56,8 @@ describe('local chat with an installed model', { timeout: 600_000 }, () => {
 
   const send = async (text) => {
     await page.type('[data-testid="local-chat-input"]', text);
-    await page.click('[data-testid="local-chat-send"]');
+    // Send waits for the model the chat loads on opening, which takes a while on a busy machine.
+    await page.click('[data-testid="local-chat-send"]', { timeoutMs: ANSWER_TIMEOUT_MS });
   };
 
   const answered = (count) =>

@@ -83,14 +83,14 @@ export class Page {
     return found[ELEMENT_KEY];
   }
 
-  async click(selector) {
+  async click(selector, { timeoutMs } = {}) {
     const id = await waitFor(`${selector} to be clickable`, async () => {
       const ok = await this.quorble.execute(
         `const e = document.querySelector(arguments[0]); return !!e && !e.disabled;`,
         [selector],
       );
       return ok ? this.find(selector) : undefined;
-    });
+    }, { timeoutMs });
     await this.#request('POST', `/element/${id}/click`, {});
   }
 
