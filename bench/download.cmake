@@ -7,4 +7,4 @@ add_executable(download_bench EXCLUDE_FROM_ALL
   ${CMAKE_CURRENT_LIST_DIR}/../tests/core/support/loopback_http_server.cpp)
 target_include_directories(download_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests/core)
 target_compile_features(download_bench PRIVATE cxx_std_20)
-target_link_libraries(download_bench PRIVATE quorble_settings quorble_desktop_lib)
+target_link_libraries(download_bench PRIVATE quorble_settings quorble_app)

@@ -33,7 +33,7 @@ int fetch(char const* url, char const* data_dir, char const* sha256, char const*
                   {"fileName", "model.gguf"},
                   {"totalBytes", std::strtoull(total, nullptr, 10)},
                   {"sha256", sha256}};
-  auto const answer = download::start(app, args);
+  auto const answer = download::start(app.download_context(), args);
   if (!answer) {
     std::fprintf(stderr, "download failed: %s\n", answer.error().message.c_str());
     return 1;

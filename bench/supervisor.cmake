@@ -5,5 +5,5 @@
 include_guard(GLOBAL)
 add_executable(supervisor_bench EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/supervisor_bench.cpp)
 target_compile_features(supervisor_bench PRIVATE cxx_std_20)
-target_link_libraries(supervisor_bench PRIVATE quorble_settings quorble_desktop_lib)
+target_link_libraries(supervisor_bench PRIVATE quorble_settings quorble_app)
 set_target_properties(supervisor_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

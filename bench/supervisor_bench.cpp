@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/app.h"
+#include "app/app.h"
 #include "llm/supervisor.h"
 
 extern char** environ;
@@ -121,7 +121,7 @@ double through_supervisor(Options const& o) {
   app.sidecar_dir = o.sidecar_dir;
 
   auto const began = Clock::now();
-  auto const started = quorble::llm::start(app, {{"modelId", "bench"}, {"modelPath", o.model.string()}});
+  auto const started = quorble::llm::start(app.llm_context(), {{"modelId", "bench"}, {"modelPath", o.model.string()}});
   if (!started) {
     std::fprintf(stderr, "llm_start: %s\n", started.error().message.c_str());
     std::exit(1);

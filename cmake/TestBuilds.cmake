@@ -17,7 +17,7 @@ quorble_embedded_assets(quorble_client_assets_testhub DIST "${QUORBLE_SPA_DIST_T
 function(quorble_test_build name settings)
   add_executable(${name} src/main.cpp)
   target_link_libraries(${name} PRIVATE
-    ${settings} quorble_desktop_lib quorble_shell_gtk quorble_client_assets_testhub quorble_icons quorble_desktop_lib)
+    ${settings} quorble_program quorble_client_assets_testhub quorble_icons quorble_ground)
 endfunction()
 
 find_program(QUORBLE_MINISIGN minisign)

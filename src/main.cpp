@@ -1,3 +1,3 @@
-#include "lib/run.h"
+#include "program/run.h"
 
 int main() { quorble::run(); }

@@ -6,7 +6,7 @@ import { DESKTOP_COMMAND_KEYS, desktopInvoker } from './desktop-commands';
 
 /** The host's command table: name → argument keys, from the table's declarations. */
 function hostCommandTable(): Record<string, string[]> {
-  const source = readFileSync(resolve(import.meta.dirname, '../../src/lib/desktop_commands.cpp'), 'utf8');
+  const source = readFileSync(resolve(import.meta.dirname, '../../src/app/desktop_commands.cpp'), 'utf8');
   const table: Record<string, string[]> = {};
   for (const [, name, args] of source.matchAll(/table\.add\(\{\s*"(\w+)",\s*\{([^}]*)\}/g)) {
     table[name!] = [...args!.matchAll(/(?:required|optional)_\w+\("(\w+)"/g)].map((m) => m[1]!);

@@ -11,6 +11,9 @@
 #include <set>
 #include <string>
 
+#include "lib/command_table.h"
+#include "lib/log.h"
+#include "lib/paths.h"
 #include "platform/http_get.h"
 
 namespace quorble::download {
@@ -34,6 +37,14 @@ struct DownloadState {
   // Paces progress events; tests drive it to script the event sequence. Set
   // it before any transfer starts.
   SteadyClock clock = [] { return std::chrono::steady_clock::now(); };
+};
+
+// What the download commands reach of the application.
+struct Context {
+  DownloadState& state;
+  AppDirs const& dirs;
+  log::Logger& logger;
+  EmitEvent emit;
 };
 
 }  // namespace quorble::download

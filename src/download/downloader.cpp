@@ -77,7 +77,7 @@ bool signal(DownloadState& state, std::string const& model_id, Control control) 
 
 }  // namespace
 
-Result<json> start(App& app, json const& args) {
+Result<json> start(Context const& context, json const& args) {
   TransferRequest request;
   request.model_id = text_arg(args, "modelId");
   request.url = text_arg(args, "url");
@@ -87,16 +87,16 @@ Result<json> start(App& app, json const& args) {
   bool const resume = args.contains("resume") && args.at("resume").get<bool>();
 
   if (auto valid = check_file_name(file_name); !valid) return valid.error();
-  auto dir = models_dir(app);
+  auto dir = models_dir(context.dirs);
   if (!dir) return dir.error();
   request.paths = model_paths(dir.value(), file_name);
   if (is_regular_file_here(request.paths.final_file)) return completed(request.paths.final_file);
 
   // Claimed before the part file is looked at, so that a refused second start
   // cannot delete the file a running transfer is writing.
-  auto entry = RunningEntry::claim(app.downloads, request.model_id, file_name);
+  auto entry = RunningEntry::claim(context.state, request.model_id, file_name);
   if (!entry) return entry.error();
-  request.limits = app.downloads.limits;
+  request.limits = context.state.limits;
 
   std::error_code ec;
   if (resume) {
@@ -108,10 +108,10 @@ Result<json> start(App& app, json const& args) {
     fs::remove(request.paths.part_file, ec);
   }
 
-  auto const ending = run_transfer(app, request, entry.value()->control());
+  auto const ending = run_transfer(context, request, entry.value()->control());
   entry.value().reset();
   if (!ending) {
-    app.logger.warn(log::TargetDownload, "[download] " + request.model_id + " failed: " + ending.error().message);
+    context.logger.warn(log::TargetDownload, "[download] " + request.model_id + " failed: " + ending.error().message);
     return ending.error();
   }
   switch (ending.value()) {
@@ -122,26 +122,26 @@ Result<json> start(App& app, json const& args) {
   return fail("download ended in an unknown way");
 }
 
-Result<json> pause(App& app, json const& args) {
-  (void)signal(app.downloads, text_arg(args, "modelId"), Control::Pause);
+Result<json> pause(Context const& context, json const& args) {
+  (void)signal(context.state, text_arg(args, "modelId"), Control::Pause);
   return json(nullptr);
 }
 
-Result<json> cancel(App& app, json const& args) {
+Result<json> cancel(Context const& context, json const& args) {
   auto const file_name = text_arg(args, "fileName");
   if (auto valid = check_file_name(file_name); !valid) return valid.error();
-  if (signal(app.downloads, text_arg(args, "modelId"), Control::Cancel)) return json(nullptr);
-  auto dir = models_dir(app);
+  if (signal(context.state, text_arg(args, "modelId"), Control::Cancel)) return json(nullptr);
+  auto dir = models_dir(context.dirs);
   if (!dir) return dir.error();
   std::error_code ec;
   fs::remove(model_paths(dir.value(), file_name).part_file, ec);
   return json(nullptr);
 }
 
-Result<json> remove(App& app, json const& args) {
+Result<json> remove(Context const& context, json const& args) {
   auto const file_name = text_arg(args, "fileName");
   if (auto valid = check_file_name(file_name); !valid) return valid.error();
-  auto dir = models_dir(app);
+  auto dir = models_dir(context.dirs);
   if (!dir) return dir.error();
   auto const paths = model_paths(dir.value(), file_name);
   std::error_code ec;
@@ -150,11 +150,11 @@ Result<json> remove(App& app, json const& args) {
   return json(nullptr);
 }
 
-Result<json> status(App& app, json const& args) {
+Result<json> status(Context const& context, json const& args) {
   auto const file_name = text_arg(args, "fileName");
   auto const total = count_arg(args, "totalBytes");
   if (auto valid = check_file_name(file_name); !valid) return valid.error();
-  auto dir = models_dir(app);
+  auto dir = models_dir(context.dirs);
   if (!dir) return dir.error();
   auto const paths = model_paths(dir.value(), file_name);
   std::error_code ec;

@@ -2,14 +2,14 @@
 // Model file downloads into the models directory: part file, resume, digest
 // check, rename; "download-progress" events while a transfer runs.
 
-#include "lib/app.h"
+#include "download/download_state.h"
 
 namespace quorble::download {
 
-Result<json> start(App& app, json const& args);
-Result<json> pause(App& app, json const& args);
-Result<json> cancel(App& app, json const& args);
-Result<json> remove(App& app, json const& args);
-Result<json> status(App& app, json const& args);
+Result<json> start(Context const& context, json const& args);
+Result<json> pause(Context const& context, json const& args);
+Result<json> cancel(Context const& context, json const& args);
+Result<json> remove(Context const& context, json const& args);
+Result<json> status(Context const& context, json const& args);
 
 }  // namespace quorble::download

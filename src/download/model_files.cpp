@@ -6,9 +6,9 @@ namespace quorble::download {
 
 namespace fs = std::filesystem;
 
-Result<fs::path> models_dir(App& app) {
-  if (app.dirs.data.empty()) return fail("cannot resolve app data dir: no per-user data directory");
-  auto dir = app.dirs.models();
+Result<fs::path> models_dir(AppDirs const& dirs) {
+  if (dirs.data.empty()) return fail("cannot resolve app data dir: no per-user data directory");
+  auto dir = dirs.models();
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return fail("cannot create models dir: " + ec.message());

@@ -4,14 +4,15 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/app.h"
+#include "lib/paths.h"
+#include "lib/result.h"
 
 namespace quorble::download {
 
 inline constexpr std::string_view PartSuffix = ".part";
 
 // The models directory, created with its parents on first use.
-Result<std::filesystem::path> models_dir(App& app);
+Result<std::filesystem::path> models_dir(AppDirs const& dirs);
 
 // File names come from the page and decide a path inside the models directory,
 // so only a plain name is taken: anything that could climb out or point

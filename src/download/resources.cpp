@@ -11,16 +11,16 @@ namespace fs = std::filesystem;
 
 Result<json> total_ram() { return json(platform::total_memory_bytes()); }
 
-Result<json> free_disk(App& app) {
-  auto dir = download::models_dir(app);
+Result<json> free_disk(AppDirs const& dirs) {
+  auto dir = download::models_dir(dirs);
   if (!dir) return dir.error();
   auto available = platform::available_disk_bytes(dir.value());
   if (!available) return fail("cannot read free disk: " + available.error().message);
   return json(available.value());
 }
 
-Result<json> installed_bytes(App& app) {
-  auto dir = download::models_dir(app);
+Result<json> installed_bytes(AppDirs const& dirs) {
+  auto dir = download::models_dir(dirs);
   if (!dir) return dir.error();
   std::uint64_t total = 0;
   std::error_code ec;

@@ -26,11 +26,11 @@ bool success_status(int status) { return status >= 200 && status <= 299; }
 // events and the digest here, the same on every platform.
 class Transfer final : public platform::HttpBodySink {
  public:
-  Transfer(App& app, TransferRequest const& request, ControlCell const& control)
-      : app_(app),
+  Transfer(Context const& context, TransferRequest const& request, ControlCell const& control)
+      : context_(context),
         req_(request),
         control_(control),
-        pacer_(app.downloads.clock),
+        pacer_(context.state.clock),
         written_(request.resume_offset),
         total_(request.declared_total) {}
 
@@ -52,7 +52,7 @@ class Transfer final : public platform::HttpBodySink {
   Ending pause();
   Ending cancel();
 
-  App& app_;
+  Context const& context_;
   TransferRequest const& req_;
   ControlCell const& control_;
   ProgressPacer pacer_;
@@ -174,7 +174,7 @@ bool Transfer::stop_requested() {
 
 void Transfer::emit_progress() {
   try {
-    app_.emit(ProgressEvent,
+    context_.emit(ProgressEvent,
               json{{"model_id", req_.model_id}, {"bytes_written", written_}, {"total_bytes", total_}});
   } catch (...) {
     // A page that cannot be told is no reason to stop the download.
@@ -229,8 +229,8 @@ Ending Transfer::cancel() {
 
 }  // namespace
 
-Result<Ending> run_transfer(App& app, TransferRequest const& request, ControlCell const& control) {
-  return Transfer(app, request, control).run();
+Result<Ending> run_transfer(Context const& context, TransferRequest const& request, ControlCell const& control) {
+  return Transfer(context, request, control).run();
 }
 
 }  // namespace quorble::download

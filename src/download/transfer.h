@@ -9,7 +9,6 @@
 
 #include "download/download_state.h"
 #include "download/model_files.h"
-#include "lib/app.h"
 #include "platform/http_get.h"
 
 namespace quorble::download {
@@ -32,6 +31,6 @@ enum class Ending { Completed, Paused, Cancelled };
 
 // Runs on the calling thread until the body ends, fails, or `control` asks to
 // pause or cancel. Failure texts are what the page receives.
-Result<Ending> run_transfer(App& app, TransferRequest const& request, ControlCell const& control);
+Result<Ending> run_transfer(Context const& context, TransferRequest const& request, ControlCell const& control);
 
 }  // namespace quorble::download

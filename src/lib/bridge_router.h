@@ -1,11 +1,12 @@
 #pragma once
 // Routes one call from the page's bridge: "facility.operation" names are shell
-// operations, checked against the permission table and run by the window
-// shell on the main thread; every other name is a desktop command.
+// operations, checked against the permission table; every other name is a
+// desktop command. Both are Commands with declared arguments and run through
+// the one run_command.
 
 #include <map>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,20 +14,18 @@
 
 namespace quorble {
 
+// The window shell's operations ("window.minimize", "tray.set_icon" …) and
+// the update facility's. Sync ones run on the main thread; those that wait
+// on the network or the disk run Async, on a worker.
 class ShellOperations {
  public:
-  struct Operation {
-    Handler handler;
-    Runs runs = Runs::Sync;
-  };
-
-  // Operations that wait on the network or the disk run Async, on a worker.
-  void add(std::string name, Handler handler, Runs runs = Runs::Sync);
-  [[nodiscard]] std::optional<Operation> find(std::string_view name) const;
+  void add(Command operation);
+  [[nodiscard]] std::shared_ptr<Command const> find(std::string_view name) const;
 
  private:
+  // Operations are added and replaced on the main thread while calls are routed.
   mutable std::mutex mutex_;
-  std::map<std::string, Operation, std::less<>> operations_;
+  std::map<std::string, std::shared_ptr<Command const>, std::less<>> operations_;
 };
 
 // How deep a message from the page may nest. Far beyond what any command

@@ -36,7 +36,7 @@ bool matches(ArgSpec const& declared, json const& value) {
 
 }  // namespace
 
-Result<json> convert_args(std::string_view command, std::vector<ArgSpec> const& declarations, json const& args) {
+Result<json> convert_args(std::string_view command, std::vector<ArgSpec> const& declarations, json args) {
   std::string const name(command);
   if (!args.is_null() && !args.is_object()) return fail(name + ": arguments must be a JSON object");
   json converted = json::object();
@@ -49,7 +49,7 @@ Result<json> convert_args(std::string_view command, std::vector<ArgSpec> const& 
       continue;
     }
     if (!matches(declared, *found)) return fail(name + ": argument " + key + " must be " + describe(declared));
-    converted[key] = *found;
+    converted[key] = std::move(*found);
   }
   return converted;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Argument conversion for desktop commands: every argument is checked against
+// Argument conversion for commands and shell operations: every argument is checked against
 // its declared key, JSON type and integer range before the command runs, so a
 // rejected call never touches any state.
 
@@ -30,6 +30,8 @@ inline constexpr IntRange U32Range{0, std::numeric_limits<std::uint32_t>::max()}
 inline constexpr IntRange U64Range{0, std::numeric_limits<std::uint64_t>::max()};
 inline constexpr IntRange I32Range{std::numeric_limits<std::int32_t>::min(),
                                    static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())};
+inline constexpr IntRange I64Range{std::numeric_limits<std::int64_t>::min(),
+                                   static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())};
 
 struct ArgSpec {
   std::string_view key;
@@ -50,6 +52,7 @@ inline constexpr ArgSpec optional_int(std::string_view key, IntRange range) {
 
 // Returns an object holding only the declared keys that were given with a
 // non-null value; an optional key left out or sent as null is absent from it.
-Result<json> convert_args(std::string_view command, std::vector<ArgSpec> const& declarations, json const& args);
+// The values are moved out of `args`, not copied.
+Result<json> convert_args(std::string_view command, std::vector<ArgSpec> const& declarations, json args);
 
 }  // namespace quorble

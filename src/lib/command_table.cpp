@@ -23,11 +23,26 @@ Result<json> invoke(Command const& command, json const& args) {
 
 }  // namespace
 
+void run_command(std::shared_ptr<Command const> command, json args, TaskPool& workers, PostToMain const& post,
+                 Reply reply) {
+  auto converted = convert_args(command->name, command->args, std::move(args));
+  if (!converted) return reply(converted.error());
+  if (command->runs == Runs::Sync) return reply(invoke(*command, converted.value()));
+
+  // The command is shared with the job: a shell operation may be replaced
+  // while it runs.
+  auto shared_reply = std::make_shared<Reply>(std::move(reply));
+  workers.submit([command = std::move(command), args = std::move(converted).value(), shared_reply, post] {
+    auto result = std::make_shared<Result<json>>(invoke(*command, args));
+    post([shared_reply, result] { (*shared_reply)(std::move(*result)); });
+  });
+}
+
 CommandTable::CommandTable(TaskPool& workers, PostToMain post) : workers_(workers), post_(std::move(post)) {}
 
 void CommandTable::add(Command command) {
   auto name = command.name;
-  commands_.insert_or_assign(std::move(name), std::move(command));
+  commands_.insert_or_assign(std::move(name), std::make_shared<Command const>(std::move(command)));
 }
 
 bool CommandTable::contains(std::string_view name) const { return commands_.find(name) != commands_.end(); }
@@ -38,19 +53,10 @@ std::vector<std::string> CommandTable::names() const {
   return out;
 }
 
-void CommandTable::dispatch(std::string_view name, json const& args, Reply reply) const {
+void CommandTable::dispatch(std::string_view name, json args, Reply reply) const {
   auto const found = commands_.find(name);
   if (found == commands_.end()) return reply(fail(command_not_found(name)));
-  Command const& command = found->second;
-  auto converted = convert_args(command.name, command.args, args);
-  if (!converted) return reply(converted.error());
-  if (command.runs == Runs::Sync) return reply(invoke(command, converted.value()));
-
-  auto shared_reply = std::make_shared<Reply>(std::move(reply));
-  workers_.submit([&command, args = std::move(converted).value(), shared_reply, post = post_] {
-    auto result = std::make_shared<Result<json>>(invoke(command, args));
-    post([shared_reply, result] { (*shared_reply)(std::move(*result)); });
-  });
+  run_command(found->second, std::move(args), workers_, post_, std::move(reply));
 }
 
 }  // namespace quorble

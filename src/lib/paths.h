@@ -1,12 +1,10 @@
 #pragma once
-// Per-user directories of the program. Implemented per platform.
+// Per-user directories of the program and how paths meet the page's text;
+// platform/program.h finds them on each platform.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "lib/result.h"
 
 namespace quorble {
 
@@ -26,18 +24,4 @@ struct AppDirs {
   [[nodiscard]] std::filesystem::path models() const { return data / "local-models"; }
 };
 
-namespace platform {
-
-AppDirs app_dirs();
-// Creates `dir`, and parents that are missing, for the user alone (0700 on
-// Linux); an existing `dir` is narrowed to that. The data directory holds
-// the web view's storage with the sign-in tokens.
-Result<Unit> make_private_dir(std::filesystem::path const& dir);
-std::filesystem::path executable_dir();
-// The program's own arguments, read without help from main().
-std::vector<std::string> command_line();
-// Runs `job` on a new thread with the given stack size and waits for it.
-Result<Unit> run_on_thread_with_stack(std::size_t stack_bytes, void (*job)(void*), void* context);
-
-}  // namespace platform
 }  // namespace quorble

@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "llm/utf8_text.h"
+#include "lib/utf8_text.h"
 
 namespace quorble::llm {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "lib/utf8_text.h"
 #include "llm/server_output.h"
-#include "llm/utf8_text.h"
 #include "platform/loopback_port.h"
 #include "platform/resources.h"
 
@@ -14,13 +14,13 @@ namespace {
 // Paths can hold any bytes; what reaches the page must be UTF-8.
 Error failed(std::string const& what, std::string const& detail) { return fail(what + lossy_utf8(detail)); }
 
-Result<std::filesystem::path> resolve_model_path(App const& app, std::string const& model_path) {
+Result<std::filesystem::path> resolve_model_path(AppDirs const& dirs, std::string const& model_path) {
   auto path = path_from_utf8(model_path);
   if (!path.is_absolute()) {
-    if (app.dirs.data.empty()) return failed("cannot resolve app data dir: ", "no data directory is known");
+    if (dirs.data.empty()) return failed("cannot resolve app data dir: ", "no data directory is known");
     // Taken as given, further components and all: the page names files it
     // downloaded into the models directory.
-    path = app.dirs.models() / path;
+    path = dirs.models() / path;
   }
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return failed("model file not found: ", path_to_utf8(path));
@@ -47,16 +47,16 @@ std::vector<std::string> server_args(std::filesystem::path const& model, std::ui
 
 }  // namespace
 
-Result<json> start(App& app, json const& args) {
-  std::uint64_t const stops_before = [&app] {
-    std::lock_guard lock(app.llm.mutex);
-    return app.llm.stops;
+Result<json> start(Context const& context, json const& args) {
+  std::uint64_t const stops_before = [&context] {
+    std::lock_guard lock(context.state.mutex);
+    return context.state.stops;
   }();
   // First, so that a start which fails leaves no server running.
-  stop_current_server(app.llm, app.logger);
+  stop_current_server(context.state, context.logger);
 
   auto const model_id = args.at("modelId").get<std::string>();
-  auto const model = resolve_model_path(app, args.at("modelPath").get<std::string>());
+  auto const model = resolve_model_path(context.dirs, args.at("modelPath").get<std::string>());
   if (!model) return model.error();
 
   std::uint16_t port = optional_arg<std::uint16_t>(args, "port").value_or(0);
@@ -69,41 +69,41 @@ Result<json> start(App& app, json const& args) {
   auto const ctx = optional_arg<std::uint32_t>(args, "ctx").value_or(DefaultContextTokens);
   auto const gpu_layers = optional_arg<std::uint32_t>(args, "nGpuLayers");
 
-  auto const program = platform::find_sidecar(app.sidecar_dir, ServerProgram);
+  auto const program = platform::find_sidecar(context.sidecar_dir, ServerProgram);
   if (!program) return failed("llama-server sidecar not found: ", program.error().message);
 
-  auto spawned = app.llm.launch(program.value(), server_args(model.value(), port, ctx, gpu_layers));
+  auto spawned = context.state.launch(program.value(), server_args(model.value(), port, ctx, gpu_layers));
   if (!spawned) return failed("failed to spawn llama-server: ", spawned.error().message);
   auto& child = spawned.value().child;
   auto const pid = child.pid();
-  app.logger.info(log::TargetLlm, "[llm] started sidecar pid=" + std::to_string(pid) + " port=" +
+  context.logger.info(log::TargetLlm, "[llm] started sidecar pid=" + std::to_string(pid) + " port=" +
                                       std::to_string(port) + " model=" + model_id + " ctx=" + std::to_string(ctx));
 
   // The pool's job must be copyable; the stream is not.
   auto events = std::make_shared<platform::ChildEvents>(std::move(spawned.value().events));
   auto ended = std::make_shared<std::atomic<bool>>(false);
-  app.blocking.submit([events, ended, &logger = app.logger] {
+  context.blocking.submit([events, ended, &logger = context.logger] {
     log_server_output(std::move(*events), logger);
     *ended = true;
   });
 
   {
-    std::lock_guard lock(app.llm.mutex);
+    std::lock_guard lock(context.state.mutex);
     ServerRecord started{model_id, std::move(child), port, ctx, ended};
-    if (app.llm.stops != stops_before) {
-      kill_server(started, app.logger);
+    if (context.state.stops != stops_before) {
+      kill_server(started, context.logger);
       return fail("llama-server start cancelled: stopped while starting");
     }
     // Another start may have finished while this one ran; its server would
     // run on unsupervised once its record is replaced.
-    if (app.llm.server) kill_server(*app.llm.server, app.logger);
-    app.llm.server = std::move(started);
+    if (context.state.server) kill_server(*context.state.server, context.logger);
+    context.state.server = std::move(started);
   }
   return json{{"port", port}, {"pid", pid}, {"model_id", model_id}};
 }
 
-Result<json> stop(App& app) {
-  stop_requested(app.llm, app.logger);
+Result<json> stop(Context const& context) {
+  stop_requested(context.state, context.logger);
   return json(nullptr);
 }
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-#include "llm/utf8_text.h"
+#include "lib/utf8_text.h"
 
 namespace quorble::tts {
 
@@ -77,29 +77,29 @@ Result<Unit> run_speech(std::shared_ptr<SpeechSlot> const& slot, LaunchPlan plan
 
   // Lossy rather than dropped: a diagnostic in another code page is still
   // worth reading.
-  auto const text = llm::lossy_utf8(trim(errors));
+  auto const text = lossy_utf8(trim(errors));
   if (!text.empty()) logger.warn(log::TargetTts, "[tts] " + text);
   return Unit{};
 }
 
 }  // namespace
 
-Result<json> speak(App& app, json const& args) {
+Result<json> speak(Context const& context, json const& args) {
   SpeechRequest request;
   request.text = args.at("text").get<std::string>();
   if (auto const rate = args.find("rate"); rate != args.end()) request.rate = clamp_rate(rate->get<std::int64_t>());
   if (auto const lang = args.find("lang"); lang != args.end()) request.lang = filter_language(lang->get<std::string>());
 
-  auto plan = app.tts.backend(request);
+  auto plan = context.state.backend(request);
   if (!plan) {
-    supersede(*app.tts.slot, app.tts.stop_process);  // a request that cannot speak still ends the one before it
+    supersede(*context.state.slot, context.state.stop_process);  // a request that cannot speak still ends the one before it
     return plan.error();
   }
 
   auto done = std::make_shared<std::promise<Result<Unit>>>();
   auto outcome = done->get_future();
-  app.blocking.submit([done, slot = app.tts.slot, plan = std::move(plan).value(), launch = app.tts.launch,
-                       stop_process = app.tts.stop_process, &logger = app.logger]() mutable {
+  context.blocking.submit([done, slot = context.state.slot, plan = std::move(plan).value(), launch = context.state.launch,
+                       stop_process = context.state.stop_process, &logger = context.logger]() mutable {
     try {
       done->set_value(run_speech(slot, std::move(plan), launch, stop_process, logger));
     } catch (...) {
@@ -115,8 +115,8 @@ Result<json> speak(App& app, json const& args) {
   return json(nullptr);
 }
 
-Result<json> stop(App& app) {
-  supersede(*app.tts.slot, app.tts.stop_process);
+Result<json> stop(Context const& context) {
+  supersede(*context.state.slot, context.state.stop_process);
   return json(nullptr);
 }
 

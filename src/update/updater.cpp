@@ -4,7 +4,7 @@
 
 #include "app_config.h"
 #include "lib/log.h"
-#include "lib/paths.h"
+#include "platform/program.h"
 #include "update/base64.h"
 #include "update/http_fetch.h"
 #include "update/minisign.h"
@@ -88,7 +88,7 @@ Settings program_settings() {
   settings.current_version = std::string(config::Version);
   // An unknown executable is reported when an installation is attempted,
   // not at start-up, where it would cost the user the whole program.
-  if (auto exe = running_executable()) settings.executable = std::move(exe).value();
+  if (auto exe = platform::running_executable()) settings.executable = std::move(exe).value();
   settings.arguments = platform::command_line();
   return settings;
 }
@@ -161,9 +161,9 @@ Result<Unit> Updater::install(Update const& update, EventSink const& on_event) {
   };
 
   if (settings_.executable.empty()) return fail(std::string(InstallFailed) + "the running executable is unknown");
-  auto staged = StagedFile::create_beside(settings_.executable);
+  auto staged = platform::StagedFile::create_beside(settings_.executable);
   if (!staged) return prefixed(InstallFailed, staged.error());
-  StagedFile& file = staged.value();
+  platform::StagedFile& file = staged.value();
 
   BodyHandlers handlers;
   handlers.on_start = [&](std::optional<std::uint64_t> length) -> Result<Unit> {

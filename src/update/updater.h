@@ -26,9 +26,9 @@
 
 #include "lib/command_args.h"
 #include "lib/result.h"
+#include "platform/detached_start.h"
+#include "platform/staged_file.h"
 #include "update/manifest.h"
-#include "update/relaunch.h"
-#include "update/staged_file.h"
 
 namespace quorble::update {
 
@@ -64,8 +64,8 @@ struct Settings {
   std::filesystem::path executable;
   // What a relaunch passes, argv[0] included.
   std::vector<std::string> arguments;
-  StartProcess start_process = start_detached;
-  ReplaceFile replace_file = rename_over;
+  platform::StartProcess start_process = platform::start_detached;
+  platform::ReplaceFile replace_file = platform::rename_over;
 };
 
 // The compiled-in update host, path, key and version, and the running

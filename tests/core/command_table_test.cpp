@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <string>
 
-#include "lib/app.h"
+#include "app/app.h"
 #include "support/command_calls.h"
 
 namespace quorble {
@@ -192,11 +192,11 @@ TEST_F(CommandTableTest, ThrowingHandlerAnswersWithItsMessage) {
 
 TEST_F(CommandTableTest, ShellOperationsAreCheckedAgainstThePermissionTable) {
   int minimised = 0;
-  app_.shell_operations.add("window.minimize", [&](json const&) -> Result<json> {
-    ++minimised;
-    return json(nullptr);
-  });
-  app_.shell_operations.add("window.unminimize", [](json const&) -> Result<json> { return json(nullptr); });
+  app_.shell_operations.add({"window.minimize", {}, Runs::Sync, [&](json const&) -> Result<json> {
+                               ++minimised;
+                               return json(nullptr);
+                             }});
+  app_.shell_operations.add({"window.unminimize", {}, Runs::Sync, [](json const&) -> Result<json> { return json(nullptr); }});
 
   EXPECT_TRUE(call("window.minimize", json::object()).ok);
   EXPECT_EQ(minimised, 1);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/app.h"
+#include "app/app.h"
 #include "support/loopback_http_server.h"
 #include "support/command_calls.h"
 #include "support/process_probes.h"

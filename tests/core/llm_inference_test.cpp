@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/app.h"
+#include "app/app.h"
 #include "llm/supervisor.h"
 #include "support/test_files.h"
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "lib/paths.h"
+#include "platform/program.h"
 #include "support/test_files.h"
 
 namespace quorble {

@@ -6,7 +6,7 @@
 #include <future>
 #include <string>
 
-#include "lib/app.h"
+#include "app/app.h"
 #include "support/command_calls.h"
 #include "support/test_files.h"
 

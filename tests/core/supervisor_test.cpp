@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "support/process_probes.h"
-#include "lib/app.h"
+#include "app/app.h"
 #include "llm/supervisor.h"
-#include "llm/utf8_text.h"
+#include "lib/utf8_text.h"
 #include "support/test_files.h"
 
 namespace quorble::llm {
@@ -80,7 +80,7 @@ class SupervisorTest : public ::testing::Test {
   }
 
   Result<json> start(json const& args) {
-    auto r = llm::start(app_, args);
+    auto r = llm::start(app_.llm_context(), args);
     if (r) started_.push_back(r.value().at("pid").get<std::int64_t>());
     return r;
   }
@@ -269,7 +269,7 @@ TEST_F(SupervisorTest, OverlappingStartsLeaveOnlyTheLastRecordedServerRunning) {
   };
 
   auto first = std::async(std::launch::async, [&] {
-    return llm::start(app_, {{"modelId", "a"}, {"modelPath", "m.gguf"}});
+    return llm::start(app_.llm_context(), {{"modelId", "a"}, {"modelPath", "m.gguf"}});
   });
   ASSERT_TRUE(eventually([&] { return launches.load() == 1; }));
   auto const second = start_ok("b");
@@ -300,10 +300,10 @@ TEST_F(SupervisorTest, AStopWhileAServerStartsLeavesNothingRunning) {
   };
 
   auto starting = std::async(std::launch::async, [&] {
-    return llm::start(app_, {{"modelId", "a"}, {"modelPath", "m.gguf"}});
+    return llm::start(app_.llm_context(), {{"modelId", "a"}, {"modelPath", "m.gguf"}});
   });
   ASSERT_TRUE(eventually([&] { return launching.load(); }));
-  ASSERT_TRUE(stop(app_));
+  ASSERT_TRUE(stop(app_.llm_context()));
   stopped.set_value();
   auto const answer = starting.get();
 
@@ -338,12 +338,12 @@ TEST_F(SupervisorTest, StatusTellsTheContextAndTheMemoryOfTheRunningServer) {
 }
 
 TEST_F(SupervisorTest, StopKillsTheServerAndIsFineWithoutOne) {
-  auto const none = stop(app_);
+  auto const none = stop(app_.llm_context());
   ASSERT_TRUE(none);
   EXPECT_TRUE(none.value().is_null());
 
   auto const pid = start_ok("m1").at("pid").get<std::int64_t>();
-  auto const stopped = stop(app_);
+  auto const stopped = stop(app_.llm_context());
   ASSERT_TRUE(stopped);
   EXPECT_TRUE(stopped.value().is_null());
   EXPECT_EQ(status(app_.llm).dump(), Idle);

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "support/process_probes.h"
-#include "lib/app.h"
+#include "app/app.h"
 #include "tts/espeak_speech.h"
 #include "tts/speech.h"
 #include "support/test_files.h"
@@ -58,7 +58,7 @@ class TtsSpeechTest : public ::testing::Test {
 
   ~TtsSpeechTest() override {
     // Whatever a failed test left speaking is ended and waited for.
-    (void)tts::stop(app_);
+    (void)tts::stop(app_.tts_context());
     for (auto& call : calls_) {
       if (call.valid()) call.wait_for(GiveUpAfter);
     }
@@ -72,7 +72,7 @@ class TtsSpeechTest : public ::testing::Test {
   }
 
   std::shared_future<Result<json>> speak_async(json args) {
-    calls_.push_back(std::async(std::launch::async, [this, args] { return tts::speak(app_, args); }).share());
+    calls_.push_back(std::async(std::launch::async, [this, args] { return tts::speak(app_.tts_context(), args); }).share());
     return calls_.back();
   }
 
@@ -132,7 +132,7 @@ TEST_F(TtsSpeechTest, AnswersNullOnceSpokenAndLogsStandardErrorAsOneWarning) {
        }) {
     speak_as(c.text, c.actions);
     auto const logged_before = log_text().size();  // the logger keeps its file open
-    expect_null(tts::speak(app_, {{"text", c.text}}));
+    expect_null(tts::speak(app_.tts_context(), {{"text", c.text}}));
     EXPECT_EQ(log_text().substr(logged_before), c.log) << c.text;
   }
 }
@@ -150,7 +150,7 @@ TEST_F(TtsSpeechTest, BackendGetsTheRateClampedAndTheLanguageFiltered) {
       {{{"text", "c"}, {"rate", -12}, {"lang", "e'n"}}, "en", -10},
       {{{"text", "d"}, {"rate", -3}, {"lang", "en_US"}}, "enUS", -3},
   };
-  for (auto const& c : cases) expect_null(tts::speak(app_, c.args));
+  for (auto const& c : cases) expect_null(tts::speak(app_.tts_context(), c.args));
   ASSERT_EQ(requests_.size(), cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(requests_[i].text, cases[i].args.at("text").get<std::string>());
@@ -166,7 +166,7 @@ TEST_F(TtsSpeechTest, NewerRequestKillsTheRunningSpeechWithEverythingItStarted) 
 
   auto const first = speak_async({{"text", "first"}});
   auto const grandchild = grandchild_pid(marker);
-  expect_null(tts::speak(app_, {{"text", "second"}}));
+  expect_null(tts::speak(app_.tts_context(), {{"text", "second"}}));
   expect_null(answer(first));
   EXPECT_TRUE(eventually([&] { return dead(grandchild); })) << grandchild;
   EXPECT_EQ(log_text(), WarnPrefix + "[tts] second spoken\n");
@@ -178,20 +178,20 @@ TEST_F(TtsSpeechTest, StopKillsTheRunningSpeechWithEverythingItStarted) {
 
   auto const running = speak_async({{"text", "long"}});
   auto const grandchild = grandchild_pid(marker);
-  expect_null(tts::stop(app_));
+  expect_null(tts::stop(app_.tts_context()));
   expect_null(answer(running));
   EXPECT_TRUE(eventually([&] { return dead(grandchild); })) << grandchild;
-  expect_null(tts::stop(app_));
+  expect_null(tts::stop(app_.tts_context()));
 }
 
-TEST_F(TtsSpeechTest, StopWithNothingSpeakingAnswersNull) { expect_null(tts::stop(app_)); }
+TEST_F(TtsSpeechTest, StopWithNothingSpeakingAnswersNull) { expect_null(tts::stop(app_.tts_context())); }
 
 // A stop that arrives while the speech program is being started must still
 // end it, or that speech would play on to its end.
 TEST_F(TtsSpeechTest, StopWhileTheProgramStartsEndsItOnceStarted) {
   speak_as("late", {"hang"});
   app_.tts.launch = [this](LaunchPlan const& plan) {
-    (void)tts::stop(app_);
+    (void)tts::stop(app_.tts_context());
     return launch_speech(plan);
   };
   expect_null(answer(speak_async({{"text", "late"}})));
@@ -201,10 +201,10 @@ TEST_F(TtsSpeechTest, MissingProgramAnswersTheSystemErrorAndLeavesNothingRecorde
   app_.tts.backend = [this](SpeechRequest const& request) -> Result<LaunchPlan> {
     return LaunchPlan{root_ / "no-such-speech-program", {}, request.text};
   };
-  auto const r = tts::speak(app_, {{"text", "hello"}});
+  auto const r = tts::speak(app_.tts_context(), {{"text", "hello"}});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message, std::strerror(ENOENT));
-  expect_null(tts::stop(app_));
+  expect_null(tts::stop(app_.tts_context()));
 }
 
 // Written to the null device: nothing is heard, and a clean run of the real
@@ -217,10 +217,10 @@ TEST_F(TtsSpeechTest, EspeakSpeaksToTheNullDeviceAndReportsAnUnknownVoice) {
     return espeak_plan(request, program, fs::path("/dev/null"));
   };
 
-  expect_null(tts::speak(app_, {{"text", "Hello, world.\nA second line."}, {"rate", 5}, {"lang", "en-US"}}));
+  expect_null(tts::speak(app_.tts_context(), {{"text", "Hello, world.\nA second line."}, {"rate", 5}, {"lang", "en-US"}}));
   EXPECT_EQ(log_text(), "");
 
-  expect_null(tts::speak(app_, {{"text", "Hello"}, {"lang", "en_US"}}));
+  expect_null(tts::speak(app_.tts_context(), {{"text", "Hello"}, {"lang", "en_US"}}));
   EXPECT_EQ(log_text(), WarnPrefix + "[tts] Error: The specified espeak-ng voice does not exist.\n");
 }
 
@@ -236,7 +236,7 @@ TEST_F(TtsSpeechTest, EspeakProducesAudibleSpeechAtTheRequestedRate) {
     app_.tts.backend = [program = espeak.value(), wav](SpeechRequest const& request) -> Result<LaunchPlan> {
       return espeak_plan(request, program, wav);
     };
-    expect_null(tts::speak(app_, {{"text", "The quick brown fox jumps over the lazy dog."}, {"rate", rate}}));
+    expect_null(tts::speak(app_.tts_context(), {{"text", "The quick brown fox jumps over the lazy dog."}, {"rate", rate}}));
     std::ifstream in(wav, std::ios::binary);
     std::string const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     constexpr std::size_t WavHeaderBytes = 44;

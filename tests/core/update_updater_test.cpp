@@ -562,7 +562,7 @@ TEST(UpdateRelaunch, StartsADetachedProgramThatInheritsNoDescriptors) {
   int leaked[2];
   ASSERT_EQ(::pipe(leaked), 0);  // deliberately without close-on-exec
 
-  auto started = start_detached(program, {"quorble-desktop", fifo.string(), std::to_string(leaked[1])});
+  auto started = platform::start_detached(program, {"quorble-desktop", fifo.string(), std::to_string(leaked[1])});
   ::close(leaked[0]);
   ::close(leaked[1]);
   ASSERT_TRUE(started) << started.error().message;
@@ -570,7 +570,7 @@ TEST(UpdateRelaunch, StartsADetachedProgramThatInheritsNoDescriptors) {
   std::string const report = slurp(fifo);
   EXPECT_EQ(report, fifo.string() + "\n" + std::to_string(leaked[1]) + "\ninherited=no\n");
 
-  auto missing = start_detached(dir / "absent", {"quorble-desktop"});
+  auto missing = platform::start_detached(dir / "absent", {"quorble-desktop"});
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().message, "cannot start " + (dir / "absent").string() + ": No such file or directory");
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "download/sha256.h"
-#include "lib/app.h"
+#include "app/app.h"
 #include "support/loopback_http_server.h"
 #include "support/command_calls.h"
 #include "support/temp_dir.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "lib/app.h"
+#include "app/app.h"
 #include "download/resources.h"
 #include "platform/resources.h"
 #include "support/temp_dir.h"
@@ -49,11 +49,11 @@ TEST(WindowsResources, DirectoriesAreThoseOfTheUsersApplicationData) {
 TEST(WindowsResources, DiskCommandsAnswerForTheModelsDirectory) {
   log::Logger logger(log::Config{log::Level::Warn, {}, nullptr});
   App app(logger, platform::app_dirs());
-  auto const free = resources::free_disk(app);
+  auto const free = resources::free_disk(app.dirs);
   ASSERT_TRUE(free) << free.error().message;
   EXPECT_GT(free.value().get<std::uint64_t>(), 0u);
   EXPECT_TRUE(fs::is_directory(app.dirs.models()));
-  EXPECT_TRUE(resources::installed_bytes(app));
+  EXPECT_TRUE(resources::installed_bytes(app.dirs));
   EXPECT_GT(resources::total_ram().value().get<std::uint64_t>(), 0u);
 }
 

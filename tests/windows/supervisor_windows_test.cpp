@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "lib/app.h"
+#include "app/app.h"
 #include "llm/supervisor.h"
 #include "support/temp_dir.h"
 #include "support/test_child.h"
@@ -29,19 +29,19 @@ TEST(WindowsSupervisor, RelativeModelPathResolvesUnderTheRoamingModelsDirectory)
   auto const record = dir.path() / "args.txt";
   {
     test::RecordInto recording(record);
-    auto const started = llm::start(app, {{"modelId", "m"}, {"modelPath", name}, {"port", 8080}});
+    auto const started = llm::start(app.llm_context(), {{"modelId", "m"}, {"modelPath", name}, {"port", 8080}});
     ASSERT_TRUE(started) << started.error().message;
     EXPECT_EQ(started.value()["port"], 8080);
     auto const pid = static_cast<DWORD>(started.value()["pid"].get<std::uint32_t>());
     EXPECT_TRUE(test::ends(pid));
   }
-  (void)llm::stop(app);
+  (void)llm::stop(app.llm_context());
   auto const recorded = test::slurp(record);
   auto const args = json::parse(recorded.substr(0, recorded.find('\n')));
   EXPECT_EQ(args, (json{"--model", test::utf8(model), "--host", "127.0.0.1", "--port", "8080", "--ctx-size", "4096"}));
   fs::remove(model);
 
-  auto const missing = llm::start(app, {{"modelId", "m"}, {"modelPath", "no-such-model.gguf"}});
+  auto const missing = llm::start(app.llm_context(), {{"modelId", "m"}, {"modelPath", "no-such-model.gguf"}});
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().message, "model file not found: " + test::utf8(app.dirs.models() / "no-such-model.gguf"));
 }

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/app.h"
+#include "app/app.h"
 #include "platform/windows/system_dirs.h"
 #include "support/temp_dir.h"
 #include "support/test_child.h"

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "app_config.h"
-#include "lib/paths.h"
+#include "platform/program.h"
 
 namespace quorble::platform {
 

@@ -22,40 +22,12 @@ constexpr wchar_t const* ExecutableSuffix = L".exe";
 // a signal.
 constexpr UINT TerminatedExitCode = 1;
 
-// Quoted so that the child's C runtime (CommandLineToArgvW rules) splits
-// the command line back into exactly these arguments.
-void append_quoted(std::wstring& line, std::wstring const& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += arg;
-    return;
-  }
-  line += L'"';
-  for (auto it = arg.begin();; ++it) {
-    std::size_t backslashes = 0;
-    while (it != arg.end() && *it == L'\\') {
-      ++it;
-      ++backslashes;
-    }
-    if (it == arg.end()) {
-      line.append(backslashes * 2, L'\\');
-      break;
-    }
-    if (*it == L'"') {
-      line.append(backslashes * 2 + 1, L'\\');
-    } else {
-      line.append(backslashes, L'\\');
-    }
-    line += *it;
-  }
-  line += L'"';
-}
-
 std::wstring command_line(std::filesystem::path const& program, std::vector<std::string> const& args) {
   std::wstring line;
-  append_quoted(line, program.wstring());
+  append_quoted_argument(line, program.wstring());
   for (auto const& arg : args) {
     line += L' ';
-    append_quoted(line, widen(arg));
+    append_quoted_argument(line, widen(arg));
   }
   return line;
 }

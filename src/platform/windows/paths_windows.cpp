@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app_config.h"
-#include "lib/paths.h"
+#include "platform/program.h"
 #include "platform/windows/system_dirs.h"
 #include "platform/windows/win_handle.h"
 

@@ -42,6 +42,9 @@ class UniqueHandle {
 };
 
 std::wstring widen(std::string_view utf8);
+// Adds `arg` to a command line, quoted so that the started program's C
+// runtime (CommandLineToArgvW rules) reads back exactly this argument.
+void append_quoted_argument(std::wstring& line, std::wstring const& arg);
 std::string narrow(std::wstring_view utf16);
 
 // The system's message for `code` (a GetLastError value; WinHTTP's own

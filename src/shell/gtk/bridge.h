@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "lib/app.h"
+#include "app/app.h"
 #include "shell/gtk/gobject_ptr.h"
 
 namespace quorble::shell::gtk {

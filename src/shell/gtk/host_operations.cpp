@@ -1,11 +1,10 @@
 #include <glib.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "app_config.h"
-#include "lib/paths.h"
+#include "platform/program.h"
 #include "shell/gtk/image_data.h"
 #include "shell/gtk/main_loop.h"
 #include "shell/gtk/notifications.h"
@@ -20,13 +19,7 @@ constexpr char const* SelfExecutable = "/proc/self/exe";
 constexpr char const* PermissionGranted = "granted";
 
 Result<json> exit_with(MainLoop& loop, json const& args) {
-  auto code = optional_integer_arg("process.exit", args, "code");
-  if (!code) return code.error();
-  long long const value = code.value().value_or(0);
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-    return fail("process.exit: code is out of range");
-  }
-  loop.request_exit(static_cast<int>(value));
+  loop.request_exit(args.value("code", 0));
   return json(nullptr);
 }
 
@@ -65,29 +58,26 @@ Result<json> restart(App& app, MainLoop& loop) {
 }
 
 // A click brings the window forward, as one on the page's own notifications does.
-Result<json> notify(App& app, Notifications& notifications, std::string_view operation, json const& args) {
-  auto title = string_arg(operation, args, "title");
-  if (!title) return title.error();
-  auto body = optional_string_arg(operation, args, "body");
-  if (!body) return body.error();
+Result<json> notify(App& app, Notifications& notifications, json const& args) {
   Notifications::Handlers handlers{.clicked = [&app](std::string const&) { app.present_window(); }, .closed = {}};
-  if (auto shown = notifications.show(title.value(), body.value(), std::move(handlers)); !shown) return shown.error();
+  if (auto shown = notifications.show(args.at("title").get<std::string>(), args.value("body", std::string()),
+                                      std::move(handlers));
+      !shown) {
+    return shown.error();
+  }
   return json(nullptr);
 }
 
 Result<json> tray_by_id(json const& args) {
-  auto id = string_arg("tray.get_by_id", args, "id");
-  if (!id) return id.error();
-  return id.value() == config::TrayIconId ? json(id.value()) : json(nullptr);
+  auto const& id = args.at("id").get_ref<std::string const&>();
+  return id == config::TrayIconId ? json(id) : json(nullptr);
 }
 
 Result<json> set_tray_icon(Tray& tray, json const& args) {
-  auto id = string_arg("tray.set_icon", args, "id");
-  if (!id) return id.error();
-  if (id.value() != config::TrayIconId) return fail("tray.set_icon: no tray icon " + id.value());
+  auto const& id = args.at("id").get_ref<std::string const&>();
+  if (id != config::TrayIconId) return fail("tray.set_icon: no tray icon " + id);
   std::optional<std::vector<std::uint8_t>> png;
-  if (auto const found = args.find("png"); found != args.end() && !found->is_null()) {
-    if (!found->is_string()) return fail("tray.set_icon: png must be a Base64 string or null");
+  if (auto const found = args.find("png"); found != args.end()) {
     auto decoded = decode_base64(found->get_ref<std::string const&>());
     if (!decoded) return fail("tray.set_icon: " + decoded.error().message);
     png = std::move(decoded).value();
@@ -101,22 +91,26 @@ Result<json> set_tray_icon(Tray& tray, json const& args) {
 void add_host_operations(OperationRegistrar& registrar, App& app, MainLoop& loop, Tray& tray,
                          Notifications& notifications) {
   auto const constant = [](json value) { return [value](json const&) -> Result<json> { return value; }; };
-  registrar.add("app.version", constant(std::string(config::Version)));
-  registrar.add("app.name", constant(std::string(config::ProductName)));
-  registrar.add("app.identifier", constant(std::string(config::Identifier)));
+  registrar.add({"app.version", {}, Runs::Sync, constant(std::string(config::Version))});
+  registrar.add({"app.name", {}, Runs::Sync, constant(std::string(config::ProductName))});
+  registrar.add({"app.identifier", {}, Runs::Sync, constant(std::string(config::Identifier))});
 
-  registrar.add("process.exit", [&loop](json const& args) { return exit_with(loop, args); });
-  registrar.add("process.restart", [&app, &loop](json const&) { return restart(app, loop); });
+  registrar.add({"process.exit", {optional_int("code", I32Range)}, Runs::Sync,
+                 [&loop](json const& args) { return exit_with(loop, args); }});
+  registrar.add({"process.restart", {}, Runs::Sync, [&app, &loop](json const&) { return restart(app, loop); }});
 
   // Linux has no per-application notification permission to ask for.
-  registrar.add("notification.is_permission_granted", constant(true));
-  registrar.add("notification.request_permission", constant(PermissionGranted));
+  registrar.add({"notification.is_permission_granted", {}, Runs::Sync, constant(true)});
+  registrar.add({"notification.request_permission", {}, Runs::Sync, constant(PermissionGranted)});
   for (char const* name : {"notification.notify", "notification.show"}) {
-    registrar.add(name, [&app, &notifications, name](json const& args) { return notify(app, notifications, name, args); });
+    registrar.add({name, {required_string("title"), optional_string("body")}, Runs::Sync,
+                   [&app, &notifications](json const& args) { return notify(app, notifications, args); }});
   }
 
-  registrar.add("tray.get_by_id", [](json const& args) { return tray_by_id(args); });
-  registrar.add("tray.set_icon", [&tray](json const& args) { return set_tray_icon(tray, args); });
+  registrar.add({"tray.get_by_id", {required_string("id")}, Runs::Sync, [](json const& args) { return tray_by_id(args); }});
+  // The icon travels as Base64; a missing or null one puts the program's own back.
+  registrar.add({"tray.set_icon", {required_string("id"), optional_string("png")}, Runs::Sync,
+                 [&tray](json const& args) { return set_tray_icon(tray, args); }});
 }
 
 }  // namespace quorble::shell::gtk

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app_config.h"
-#include "lib/shell.h"
+#include "app/shell.h"
 #include "shell/gtk/app_scheme.h"
 #include "shell/gtk/automation.h"
 #include "shell/gtk/back_bar.h"

@@ -1,14 +1,13 @@
 #pragma once
 // The shell operations the page reaches through the bridge ("window.minimize",
-// "tray.set_icon" …). The core's router has already checked the permission
-// table when a handler runs, always on the main thread.
+// "tray.set_icon" …), declared like desktop commands: name, arguments, where
+// they run, handler. The core's router has checked the permission table and
+// the arguments when a handler runs, always on the main thread.
 
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "lib/app.h"
+#include "app/app.h"
 
 namespace quorble::shell::gtk {
 
@@ -29,7 +28,8 @@ class OperationRegistrar {
   OperationRegistrar(OperationRegistrar const&) = delete;
   OperationRegistrar& operator=(OperationRegistrar const&) = delete;
 
-  void add(std::string name, Handler handler);
+  // Declare them Sync: they touch GTK, which only the main thread may.
+  void add(Command operation);
 
  private:
   ShellOperations& operations_;
@@ -39,10 +39,5 @@ class OperationRegistrar {
 void add_window_operations(OperationRegistrar& registrar, MainWindow& window, WebView& view, LauncherBadge& badge);
 void add_host_operations(OperationRegistrar& registrar, App& app, MainLoop& loop, Tray& tray,
                          Notifications& notifications);
-
-// Argument readers shared by the handlers; errors name the operation.
-Result<std::string> string_arg(std::string_view operation, json const& args, char const* key);
-Result<std::string> optional_string_arg(std::string_view operation, json const& args, char const* key);
-Result<std::optional<long long>> optional_integer_arg(std::string_view operation, json const& args, char const* key);
 
 }  // namespace quorble::shell::gtk

@@ -1,7 +1,7 @@
 #include "shell/gtk/web_context.h"
 
 #include "lib/log.h"
-#include "lib/paths.h"
+#include "platform/program.h"
 #include "shell/gtk/app_scheme.h"
 
 namespace quorble::shell::gtk {

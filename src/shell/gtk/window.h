@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "lib/app.h"
+#include "app/app.h"
 #include "shell/gtk/gobject_ptr.h"
 
 namespace quorble::shell::gtk {

@@ -44,42 +44,43 @@ void add_window_operations(OperationRegistrar& registrar, MainWindow& window, We
     };
   };
   auto const answer = [](auto&& query) { return [query](json const&) -> Result<json> { return json(query()); }; };
+  auto const add = [&registrar](std::string name, Handler handler) {
+    registrar.add({std::move(name), {}, Runs::Sync, std::move(handler)});
+  };
   GtkWindow* const gtk_window = window.get();
 
-  registrar.add("window.minimize", done([gtk_window] { gtk_window_iconify(gtk_window); }));
-  registrar.add("window.maximize", done([gtk_window] { gtk_window_maximize(gtk_window); }));
-  registrar.add("window.unmaximize", done([gtk_window] { gtk_window_unmaximize(gtk_window); }));
-  registrar.add("window.toggle_maximize", done([&window] { window.toggle_maximize(); }));
-  registrar.add("window.internal_toggle_maximize", done([&window] { window.toggle_maximize(); }));
+  add("window.minimize", done([gtk_window] { gtk_window_iconify(gtk_window); }));
+  add("window.maximize", done([gtk_window] { gtk_window_maximize(gtk_window); }));
+  add("window.unmaximize", done([gtk_window] { gtk_window_unmaximize(gtk_window); }));
+  add("window.toggle_maximize", done([&window] { window.toggle_maximize(); }));
+  add("window.internal_toggle_maximize", done([&window] { window.toggle_maximize(); }));
   // A close request from the page is the same as one from the window manager.
-  registrar.add("window.close", done([&window] { window.hide(); }));
+  add("window.close", done([&window] { window.hide(); }));
 
-  registrar.add("window.is_maximized", answer([&window] { return window.maximized(); }));
-  registrar.add("window.is_minimized", answer([&window] { return window.minimized(); }));
-  registrar.add("window.is_visible",
-                answer([gtk_window] { return gtk_widget_is_visible(GTK_WIDGET(gtk_window)) != FALSE; }));
-  registrar.add("window.is_focused", answer([gtk_window] { return gtk_window_is_active(gtk_window) != FALSE; }));
-  registrar.add("window.inner_size", answer([&window] {
-                  auto const g = window.geometry();
-                  return size_json(g.width, g.height);
-                }));
-  registrar.add("window.outer_size", answer([&window] { return outer_size(window); }));
-  registrar.add("window.scale_factor",
-                answer([gtk_window] { return gtk_widget_get_scale_factor(GTK_WIDGET(gtk_window)); }));
-  registrar.add("window.title", answer([gtk_window] {
-                  char const* title = gtk_window_get_title(gtk_window);
-                  return std::string(title != nullptr ? title : "");
-                }));
-  registrar.add("window.start_dragging", [&window, &view](json const&) { return start_dragging(window, view); });
+  add("window.is_maximized", answer([&window] { return window.maximized(); }));
+  add("window.is_minimized", answer([&window] { return window.minimized(); }));
+  add("window.is_visible", answer([gtk_window] { return gtk_widget_is_visible(GTK_WIDGET(gtk_window)) != FALSE; }));
+  add("window.is_focused", answer([gtk_window] { return gtk_window_is_active(gtk_window) != FALSE; }));
+  add("window.inner_size", answer([&window] {
+        auto const g = window.geometry();
+        return size_json(g.width, g.height);
+      }));
+  add("window.outer_size", answer([&window] { return outer_size(window); }));
+  add("window.scale_factor", answer([gtk_window] { return gtk_widget_get_scale_factor(GTK_WIDGET(gtk_window)); }));
+  add("window.title", answer([gtk_window] {
+        char const* title = gtk_window_get_title(gtk_window);
+        return std::string(title != nullptr ? title : "");
+      }));
+  add("window.start_dragging", [&window, &view](json const&) { return start_dragging(window, view); });
 
-  registrar.add("window.set_badge_count", [&badge](json const& args) -> Result<json> {
-    auto count = optional_integer_arg("window.set_badge_count", args, "count");
-    if (!count) return count.error();
-    badge.set(count.value());
-    return json(nullptr);
-  });
+  registrar.add({"window.set_badge_count", {optional_int("count", I64Range)}, Runs::Sync,
+                 [&badge](json const& args) -> Result<json> {
+                   auto const found = args.find("count");
+                   badge.set(found == args.end() ? std::nullopt : std::optional<long long>(found->get<long long>()));
+                   return json(nullptr);
+                 }});
   // Linux taskbars draw no overlay on a window's button; the launcher badge carries the count.
-  registrar.add("window.set_overlay_icon", [](json const&) -> Result<json> { return json(nullptr); });
+  add("window.set_overlay_icon", [](json const&) -> Result<json> { return json(nullptr); });
 }
 
 }  // namespace quorble::shell::gtk

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "lib/app.h"
+#include "app/app.h"
 
 namespace quorble::test {
 

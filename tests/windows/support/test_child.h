@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "lib/paths.h"
+#include "platform/program.h"
 #include "platform/windows/win_handle.h"
 
 namespace quorble::test {

@@ -3,6 +3,7 @@
 // the executable it will replace, so that the final rename stays within one
 // file system and swaps the two atomically. Until then the old executable is
 // untouched; a staged file that is never installed removes itself.
+// Implemented per platform.
 
 #include <filesystem>
 #include <functional>
@@ -10,17 +11,26 @@
 
 #include "lib/result.h"
 
-namespace quorble::update {
+namespace quorble::platform {
 
 // Puts `from` in place of `to` in one step: afterwards `to` is either the old
 // file or the new one, never a mixture or missing.
 using ReplaceFile = std::function<Result<Unit>(std::filesystem::path const& from, std::filesystem::path const& to)>;
 
-// rename(2), then a sync of the directory so the swap survives a power loss.
+// Linux: rename(2), then a sync of the directory so the swap survives a
+// power loss. Windows: MoveFileExW, replacing and written through.
 Result<Unit> rename_over(std::filesystem::path const& from, std::filesystem::path const& to);
 
 class StagedFile {
  public:
+#ifdef _WIN32
+  using Native = void*;  // a HANDLE
+  static inline Native const None = reinterpret_cast<Native>(-1);
+#else
+  using Native = int;
+  static constexpr Native None = -1;
+#endif
+
   static Result<StagedFile> create_beside(std::filesystem::path const& target);
   ~StagedFile();
   StagedFile(StagedFile&& other) noexcept;
@@ -38,14 +48,14 @@ class StagedFile {
   Result<Unit> install(ReplaceFile const& replace);
 
  private:
-  StagedFile(std::filesystem::path target, std::filesystem::path path, int fd)
-      : target_(std::move(target)), path_(std::move(path)), fd_(fd) {}
+  StagedFile(std::filesystem::path target, std::filesystem::path path, Native native)
+      : target_(std::move(target)), path_(std::move(path)), native_(native) {}
   void close_quietly();
 
   std::filesystem::path target_;
   std::filesystem::path path_;
-  int fd_ = -1;
+  Native native_ = None;
   bool installed_ = false;
 };
 
-}  // namespace quorble::update
+}  // namespace quorble::platform

@@ -1,6 +1,7 @@
 #pragma once
 // The application object: managed states, pools, the command table and the
 // routes from the page, shared by the core and whichever window shell runs it.
+// Each command module gets only its own context from it.
 
 #include <functional>
 #include <mutex>
@@ -12,8 +13,9 @@
 #include "lib/log.h"
 #include "lib/paths.h"
 #include "lib/task_pool.h"
-#include "llm/llm_state.h"
-#include "tts/tts_state.h"
+#include "llm/supervisor.h"
+#include "platform/program.h"
+#include "tts/speech.h"
 
 namespace quorble {
 
@@ -22,7 +24,7 @@ class App {
   static constexpr std::size_t MaxWorkerThreads = 64;
   static constexpr std::size_t MaxBlockingThreads = 64;
 
-  using EventSink = std::function<void(std::string_view event, json const& payload)>;
+  using EventSink = EmitEvent;
 
   App(log::Logger& logger, AppDirs dirs);
   App(App const&) = delete;
@@ -42,6 +44,10 @@ class App {
   void post_to_main(std::function<void()> task);
   // Sends a host event to every listener of the page; callable from any thread.
   void emit(std::string_view event, json const& payload);
+
+  [[nodiscard]] download::Context download_context();
+  [[nodiscard]] llm::Context llm_context();
+  [[nodiscard]] tts::Context tts_context();
 
   log::Logger& logger;
   AppDirs const dirs;

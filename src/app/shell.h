@@ -15,7 +15,7 @@
 #include <span>
 #include <string_view>
 
-#include "lib/app.h"
+#include "app/app.h"
 #include "lib/assets.h"
 
 namespace quorble::shell {

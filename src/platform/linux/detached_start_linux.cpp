@@ -1,4 +1,4 @@
-#include "update/relaunch.h"
+#include "platform/detached_start.h"
 
 #include <fcntl.h>
 #include <linux/close_range.h>
@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
+#include <string>
 
-namespace quorble::update {
+#include "platform/unique_fd.h"
+
+namespace quorble::platform {
 
 namespace {
 
@@ -23,8 +25,6 @@ constexpr int FirstInheritedFd = 3;  // after standard input, output and error
 // Bounds the descriptor sweep when close_range is unavailable.
 constexpr rlim_t MaxSweptFds = 1 << 16;
 constexpr int ExecFailedStatus = 127;
-
-std::string errno_text(int err) { return std::error_code(err, std::system_category()).message(); }
 
 // Only async-signal-safe calls from here on: the parent may have other
 // threads, whose locks a forked child inherits held.
@@ -122,4 +122,4 @@ Result<fs::path> running_executable() {
   return path;
 }
 
-}  // namespace quorble::update
+}  // namespace quorble::platform

@@ -1,4 +1,4 @@
-#include "lib/run.h"
+#include "program/run.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,15 +6,15 @@
 #include <memory>
 #include <optional>
 
+#include "app/app.h"
+#include "app/shell.h"
 #include "app_config.h"
-#include "lib/app.h"
 #include "lib/asset_table.h"
 #include "lib/assets.h"
 #include "lib/icons.h"
-#include "lib/paths.h"
-#include "lib/shell.h"
+#include "platform/program.h"
 #include "platform/single_instance.h"
-#include "update/operations.h"
+#include "program/update_operations.h"
 #include "update/updater.h"
 
 namespace quorble {

@@ -1,4 +1,4 @@
-#include "update/staged_file.h"
+#include "platform/staged_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,13 +6,13 @@
 
 #include <cerrno>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "lib/log.h"
+#include "platform/unique_fd.h"
 
-namespace quorble::update {
+namespace quorble::platform {
 
 namespace {
 
@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr mode_t DefaultExecutableMode = 0755;
 constexpr mode_t PermissionBits = 0777;
-
-std::string errno_text(int err) { return std::error_code(err, std::system_category()).message(); }
 
 // Whoever could run the old executable can run the new one; its owner
 // always can.
@@ -67,7 +65,7 @@ Result<StagedFile> StagedFile::create_beside(fs::path const& target) {
 StagedFile::StagedFile(StagedFile&& other) noexcept
     : target_(std::move(other.target_)),
       path_(std::move(other.path_)),
-      fd_(std::exchange(other.fd_, -1)),
+      native_(std::exchange(other.native_, -1)),
       installed_(std::exchange(other.installed_, true)) {}
 
 StagedFile::~StagedFile() {
@@ -79,13 +77,13 @@ StagedFile::~StagedFile() {
 }
 
 void StagedFile::close_quietly() {
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  if (native_ >= 0) ::close(std::exchange(native_, -1));
 }
 
 Result<Unit> StagedFile::write_all(std::span<char const> bytes) {
-  if (fd_ < 0) return fail("the file is already closed");
+  if (native_ < 0) return fail("the file is already closed");
   while (!bytes.empty()) {
-    ssize_t const n = ::write(fd_, bytes.data(), bytes.size());
+    ssize_t const n = ::write(native_, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail("cannot write " + path_.string() + ": " + errno_text(errno));
@@ -96,18 +94,18 @@ Result<Unit> StagedFile::write_all(std::span<char const> bytes) {
 }
 
 Result<Unit> StagedFile::finish_writing() {
-  if (fd_ < 0) return fail("the file is already closed");
-  if (::fsync(fd_) != 0) return fail("cannot write " + path_.string() + ": " + errno_text(errno));
+  if (native_ < 0) return fail("the file is already closed");
+  if (::fsync(native_) != 0) return fail("cannot write " + path_.string() + ": " + errno_text(errno));
   return Unit{};
 }
 
 Result<Unit> StagedFile::install(ReplaceFile const& replace) {
-  if (fd_ < 0) return fail("the file is already closed");
-  if (::fchmod(fd_, executable_mode_like(target_)) != 0) {
+  if (native_ < 0) return fail("the file is already closed");
+  if (::fchmod(native_, executable_mode_like(target_)) != 0) {
     return fail("cannot make " + path_.string() + " executable: " + errno_text(errno));
   }
   // close() may report a write the file system deferred.
-  if (::close(std::exchange(fd_, -1)) != 0) {
+  if (::close(std::exchange(native_, -1)) != 0) {
     return fail("cannot write " + path_.string() + ": " + errno_text(errno));
   }
   if (auto replaced = replace(path_, target_); !replaced) return replaced.error();
@@ -115,4 +113,4 @@ Result<Unit> StagedFile::install(ReplaceFile const& replace) {
   return Unit{};
 }
 
-}  // namespace quorble::update
+}  // namespace quorble::platform

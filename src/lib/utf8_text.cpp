@@ -1,9 +1,9 @@
-#include "llm/utf8_text.h"
+#include "lib/utf8_text.h"
 
 #include <array>
 #include <cstdint>
 
-namespace quorble::llm {
+namespace quorble {
 
 namespace {
 
@@ -97,4 +97,4 @@ std::string_view trim_end(std::string_view text) {
   return text;
 }
 
-}  // namespace quorble::llm
+}  // namespace quorble

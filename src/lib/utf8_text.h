@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorble::llm {
+namespace quorble {
 
 // Valid UTF-8 as is; each maximal invalid sequence becomes one U+FFFD.
 std::string lossy_utf8(std::string_view bytes);
@@ -13,4 +13,4 @@ std::string lossy_utf8(std::string_view bytes);
 // Drops trailing Unicode white space from valid UTF-8.
 std::string_view trim_end(std::string_view text);
 
-}  // namespace quorble::llm
+}  // namespace quorble

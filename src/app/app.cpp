@@ -1,4 +1,4 @@
-#include "lib/app.h"
+#include "app/app.h"
 
 namespace quorble {
 
@@ -32,6 +32,14 @@ void App::present_window() {
     if (present) present();
   });
 }
+
+download::Context App::download_context() {
+  return {downloads, dirs, logger, [this](std::string_view event, json const& payload) { emit(event, payload); }};
+}
+
+llm::Context App::llm_context() { return {llm, dirs, sidecar_dir, blocking, logger}; }
+
+tts::Context App::tts_context() { return {tts, blocking, logger}; }
 
 void App::post_to_main(std::function<void()> task) {
   PostToMain post;

@@ -2,7 +2,7 @@
 // The update facility as shell operations of the page: "updater.check" and
 // "updater.download_and_install" (progress as "updater-progress" host events).
 
-#include "lib/app.h"
+#include "app/app.h"
 #include "update/updater.h"
 
 namespace quorble::update {
