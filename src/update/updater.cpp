@@ -109,6 +109,11 @@ Result<std::optional<Update>> Updater::check() {
     found_.reset();
     return std::optional<Update>();
   }
+  if (auto const refused = refused_.find({update.value().url, update.value().signature}); refused != refused_.end()) {
+    found_.reset();
+    return fail(std::string(CheckFailed) + "the package of version " + update.value().version +
+                " was refused: " + refused->second);
+  }
   found_ = update.value();
   return std::optional<Update>(std::move(update).value());
 }
@@ -138,7 +143,15 @@ Result<Unit> Updater::download_and_install(Update const& update, EventSink const
   return installed;
 }
 
+std::optional<std::string> Updater::refusal_of(Update const& update) {
+  std::lock_guard lock(mutex_);
+  auto const found = refused_.find({update.url, update.signature});
+  if (found == refused_.end()) return std::nullopt;
+  return found->second;
+}
+
 Result<Unit> Updater::install(Update const& update, EventSink const& on_event) {
+  if (auto refused = refusal_of(update)) return fail(*refused);
   auto signature = signature_for(settings_, update);
   if (!signature) return signature.error();
   auto const& [key, sig] = signature.value();
@@ -165,8 +178,10 @@ Result<Unit> Updater::install(Update const& update, EventSink const& on_event) {
   if (!staged) return prefixed(InstallFailed, staged.error());
   platform::StagedFile& file = staged.value();
 
+  std::optional<std::uint64_t> stated_length;
   BodyHandlers handlers;
   handlers.on_start = [&](std::optional<std::uint64_t> length) -> Result<Unit> {
+    stated_length = length;
     if (length && *length > max_bytes) return too_large();
     tell(on_event, {EventKind::Started, length, 0});
     return Unit{};
@@ -185,7 +200,13 @@ Result<Unit> Updater::install(Update const& update, EventSink const& on_event) {
 
   if (auto finished = file.finish_writing(); !finished) return prefixed(InstallFailed, finished.error());
   if (auto verified = verify_file(key, sig, file.path()); !verified) {
-    return prefixed(VerificationFailed, verified.error());
+    auto refused = prefixed(VerificationFailed, verified.error());
+    // Without a stated length a cut connection looks like a whole package.
+    if (stated_length && *stated_length == received) {
+      std::lock_guard lock(mutex_);
+      refused_.insert_or_assign({update.url, update.signature}, refused.message);
+    }
+    return refused;
   }
   if (auto put = file.install(settings_.replace_file); !put) return prefixed(InstallFailed, put.error());
   log::global().info(log::TargetLib, "[update] installed version " + update.version + " at " +

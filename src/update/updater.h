@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -80,7 +81,8 @@ class Updater {
 
   // Reads the manifest; nothing when its version is not newer than the
   // running one, or than one already installed and waiting for a relaunch.
-  // An update found is remembered for download_and_install(on_event).
+  // An update found is remembered for download_and_install(on_event). A
+  // package already refused fails the check with the reason it was refused.
   Result<std::optional<Update>> check();
 
   // Downloads the package into a file beside the executable, verifies it
@@ -88,7 +90,11 @@ class Updater {
   // signed trusted comment must name this program, the update's version and
   // this platform, and that version must be newer than the running one
   // (the manifest itself is not signed). On any failure the old executable
-  // stays as it was and the download is removed.
+  // stays as it was and the download is removed, before this returns.
+  // A package that arrived whole and did not match its signature is not
+  // fetched again: later attempts at the same address and signature fail at
+  // once with the same reason (a scheduled check must not download a bad
+  // package again and again). One that may have been cut off is tried again.
   // One installation at a time; a second call meanwhile is refused.
   Result<Unit> download_and_install(Update const& update, EventSink const& on_event);
   // The same for the update the last check() found.
@@ -103,10 +109,15 @@ class Updater {
  private:
   Result<Unit> install(Update const& update, EventSink const& on_event);
 
+  [[nodiscard]] std::optional<std::string> refusal_of(Update const& update);
+
   Settings const settings_;
+  // Guards the fields below; never held across the network or the disk.
   std::mutex mutex_;
   std::optional<Update> found_;
   std::optional<std::string> installed_version_;
+  // Why each refused package was refused, by its address and signature.
+  std::map<std::pair<std::string, std::string>, std::string> refused_;
   std::atomic<bool> installing_{false};
 };
 

@@ -352,6 +352,56 @@ TEST_F(UpdateUpdater, ARefusedOrFailedInstallLeavesTheOldExecutableRunnable) {
   }
 }
 
+// A scheduled check must not fetch a bad package again (and leave a staged
+// file beside the executable while it does); a package that may only have
+// been cut off is fetched again.
+TEST_F(UpdateUpdater, APackageRefusedWholeIsNotFetchedAgain) {
+  std::string tampered = package_;
+  tampered[tampered.size() - 2] = 'y';
+  struct Case {
+    char const* name;
+    Resource package;
+    bool fetched_again;
+  };
+  Case const cases[] = {
+      {"tampered, length stated", {.body = tampered}, false},
+      {"cut off, no length stated", {.body = package_, .content_length = false, .drop_after = PackageBytes / 2}, true},
+  };
+  std::string const refusal = "signature verification failed: signature does not match the package";
+  for (auto const& c : cases) {
+    server_ = std::make_unique<LoopbackHttpServer>();
+    serve(NewVersion, c.package, signature_);
+    Updater updater(settings());
+    auto found = updater.check();
+    ASSERT_TRUE(found && found.value()) << c.name;
+    auto const update = *found.value();
+    auto first = updater.download_and_install(nullptr);
+    ASSERT_FALSE(first) << c.name;
+    EXPECT_EQ(first.error().message, refusal) << c.name;
+
+    auto const fetches = [this] {
+      auto const requests = server_->requests();
+      return std::count_if(requests.begin(), requests.end(),
+                           [](auto const& request) { return request.path == PackagePath; });
+    };
+    auto const fetched_before = fetches();
+    auto again = updater.check();
+    auto second = updater.download_and_install(update, nullptr);
+    ASSERT_FALSE(second) << c.name;
+    EXPECT_EQ(second.error().message, refusal) << c.name;
+    EXPECT_EQ(fetches() > fetched_before, c.fetched_again) << c.name;
+    if (c.fetched_again) {
+      EXPECT_TRUE(again && again.value()) << c.name;
+    } else {
+      ASSERT_FALSE(again) << c.name;
+      EXPECT_EQ(again.error().message, "update check failed: the package of version " + std::string(NewVersion) +
+                                           " was refused: " + refusal)
+          << c.name;
+    }
+    expect_old_executable_in_place(c.name);
+  }
+}
+
 // The manifest is not signed; the trusted comment is. A manifest that claims
 // a newer version for an older, or another platform's, signed package must
 // not get it installed.
