@@ -87,6 +87,25 @@ describe('window operations from the page', { timeout: 120_000 }, () => {
     assert.equal(quorble.alive(), true);
   });
 
+  it('refuses a message nested 100000 deep with a reason, and keeps running', async () => {
+    // Sent past the page bridge, which could not write it: the relay takes any text with a numeric id.
+    const outcome = await quorble.executeAsync(`
+      const done = arguments[0];
+      const depth = 100000;
+      const text = '{"id":-7,"name":"js_log","args":{"level":"info","message":' +
+        '['.repeat(depth) + ']'.repeat(depth) + '}}';
+      document.addEventListener('quorble:response', function answered(event) {
+        const message = JSON.parse(event.detail);
+        if (message.id !== -7) return;
+        document.removeEventListener('quorble:response', answered);
+        done(message);
+      });
+      document.dispatchEvent(new CustomEvent('quorble:request', { detail: text }));`);
+    assert.deepEqual(outcome, { id: -7, ok: false, error: 'malformed bridge message: nested deeper than 64 levels' });
+    assert.equal(quorble.alive(), true);
+    assert.deepEqual(await quorble.invoke('app.name'), { ok: true, value: 'Quorble' });
+  });
+
   it('answers the tray and notification helpers', async () => {
     const cases = [
       ['tray.get_by_id', { id: 'quorble-tray' }, 'quorble-tray'],

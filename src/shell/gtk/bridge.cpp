@@ -69,23 +69,20 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
   ScriptReply const reply(webkit_script_message_reply_ref(raw_reply), webkit_script_message_reply_unref);
   auto context = GObjectPtr<JSCContext>::ref(jsc_value_get_context(value));
 
-  json message;
-  if (jsc_value_is_string(value)) {
-    GCharPtr const text(jsc_value_to_string(value));
-    // Refused before a value is built: too deep to handle, or not text.
-    if (auto checked = parse_bridge_call(text.get()); !checked) {
-      answer(reply, context, checked.error());
-      return TRUE;
-    }
-    message = json::parse(text.get(), nullptr, false);
-  }
-  if (!message.is_object() || !message.contains("name") || !message["name"].is_string()) {
-    answer(reply, context, fail("malformed bridge message"));
+  if (!jsc_value_is_string(value)) {
+    answer(reply, context, fail("malformed bridge message: expected text"));
     return TRUE;
   }
-  std::string const name = message["name"].get<std::string>();
-  json const args = message.value("args", json::object());
-  bridge.app_.router.call(name, args, [reply, context](Result<json> result) { answer(reply, context, result); });
+  GCharPtr const text(jsc_value_to_string(value));
+  // Refused before a value is built: too deep to handle, or not text.
+  auto call = parse_bridge_call(text.get());
+  if (!call) {
+    answer(reply, context, call.error());
+    return TRUE;
+  }
+  auto& [name, args] = call.value();
+  bridge.app_.router.call(name, std::move(args),
+                          [reply, context](Result<json> result) { answer(reply, context, result); });
   return TRUE;
 }
 
