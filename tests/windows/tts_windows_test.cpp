@@ -51,7 +51,7 @@ TEST_F(WindowsSpeechTest, PowerShellReceivesTheScriptAsOneArgumentAndTheTextOnSt
   std::string const text = "Gr\xc3\xbc\xc3\x9f" "e \"quoted\" \\ \xe4\xbd\xa0\xe5\xa5\xbd\nsecond line";
   {
     RecordInto recording(record);
-    auto const answer = speak(app_, {{"text", text}, {"rate", 15}, {"lang", "es-419"}});
+    auto const answer = speak(app_.tts_context(), {{"text", text}, {"rate", 15}, {"lang", "es-419"}});
     ASSERT_TRUE(answer) << answer.error().message;
     EXPECT_EQ(answer.value(), json(nullptr));
   }
@@ -93,7 +93,7 @@ TEST_F(WindowsSpeechTest, TheSystemsTaskkillEndsAProcessTree) {
 
 TEST_F(WindowsSpeechTest, TheSystemsPowerShellSpeaks) {
   if (test::under_wine()) GTEST_SKIP() << "wine's powershell is a stub that does nothing";
-  auto const answer = speak(app_, {{"text", ""}});
+  auto const answer = speak(app_.tts_context(), {{"text", ""}});
   ASSERT_TRUE(answer) << answer.error().message;
   EXPECT_EQ(answer.value(), json(nullptr));
 }
