@@ -89,7 +89,14 @@ describe('updating the desktop program', { timeout: 600_000, skip: release ? fal
     });
     const page = new Page(quorble);
     await signIn(quorble, page);
-    await waitFor('the silent update check', () => idle.saw(MANIFEST), { timeoutMs: SILENT_CHECK_TIMEOUT_MS });
+    // Every page load schedules a silent check seconds later: the last load's must have asked the idle
+    // host, or it would find the offered update itself and install it without asking. Counted once the
+    // load is done, when an earlier page's check has long been answered and this one's is still due.
+    const checks = () => idle.requests().filter((line) => MANIFEST.test(line)).length;
+    await quorble.navigate('quorble://app/profile');
+    const checksBefore = checks();
+    await quorble.clientReady();
+    await waitFor('the silent update check', () => checks() > checksBefore, { timeoutMs: SILENT_CHECK_TIMEOUT_MS });
     await idle.stop();
 
     const host = await startUpdateHost(cleanup, release, {
@@ -97,8 +104,6 @@ describe('updating the desktop program', { timeout: 600_000, skip: release ? fal
       packageFile: release.nextPackage,
       tamper,
     });
-    await quorble.navigate('quorble://app/profile');
-    await quorble.clientReady();
     await page.click('[data-testid="profile-check-updates"]');
     await waitFor('the dialog to ask', async () =>
       (await quorble.execute(`return document.querySelector('[data-testid="update-dialog"]')?.dataset.mode ?? null;`)) ===
