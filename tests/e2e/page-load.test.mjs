@@ -100,7 +100,7 @@ describe('the client page', { timeout: 120_000 }, () => {
     assert.ok('value' in stopped || String(stopped.error).startsWith('llm_stop'), JSON.stringify(stopped));
     assert.deepEqual(rest, [
       { value: 'Quorble' },
-      { value: { running: false, port: null, model_id: null } },
+      { value: { running: false, port: null, model_id: null, ctx: null, memory_bytes: null } },
       { error: 'window.set_size not allowed' },
       { value: 'com.quorble.desktop' },
     ]);
