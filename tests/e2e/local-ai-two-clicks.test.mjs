@@ -39,8 +39,10 @@ describe('a local model from the home screen', { timeout: 600_000 }, () => {
 
   it('lists the installed model where chats are listed; one click opens its chat, which loads it', async () => {
     await waitFor('the installed model in the chat list', () => page.exists(`${ROW} a`), { timeoutMs: 30_000 });
+    // The home of a wide window moves on to the assistants by itself; a click before that would be undone.
+    await waitFor('the home of a wide window', async () => (await path()) === '/assistants', { timeoutMs: 30_000 });
     await page.click(`${ROW} a`);
-    assert.equal(await path(), `/local-chat/${MODEL.id}`);
+    await waitFor('the local chat', async () => (await path()) === `/local-chat/${MODEL.id}`);
     // Loaded by opening, before anything is sent: Eject stands in the chat's header.
     await waitFor('the model to load', () => page.exists('[data-testid="loaded-model-eject"]'), {
       timeoutMs: ANSWER_TIMEOUT_MS,
