@@ -93,6 +93,22 @@ const LLM_PORT = 51234;
  * Answers the local model server's requests: ready at once (or never, with `loading`), a 4096-token
  * context, and a short answer with the server's timings.
  */
+/** The local chat of the served model, with one question and its answer kept from before. */
+async function openLocalChatWithTurns(page, origin) {
+  await page.goto(`${origin}/login`);
+  await page.evaluate(() =>
+    localStorage.setItem(
+      '@quorble:local-chat:qwen2.5-7b',
+      JSON.stringify([
+        { id: 'u1', role: 'user', content: 'What is a GGUF file?' },
+        { id: 'a1', role: 'assistant', content: 'A single file that holds a quantised model and its tokenizer.' },
+      ]),
+    ),
+  );
+  await serveLocalModel(page);
+  await page.goto(`${origin}/local-chat/qwen2.5-7b`);
+}
+
 async function serveLocalModel(page, { loading = false } = {}) {
   const cors = { 'Access-Control-Allow-Origin': '*', 'Access-Control-Allow-Headers': 'Content-Type' };
   await page.route(`http://127.0.0.1:${LLM_PORT}/**`, async (route) => {
@@ -220,20 +236,7 @@ const SCENES = [
   {
     name: 'local-chat',
     desktop: true,
-    open: async (page, origin) => {
-      await page.goto(`${origin}/login`);
-      await page.evaluate(() =>
-        localStorage.setItem(
-          '@quorble:local-chat:qwen2.5-7b',
-          JSON.stringify([
-            { id: 'u1', role: 'user', content: 'What is a GGUF file?' },
-            { id: 'a1', role: 'assistant', content: 'A single file that holds a quantised model and its tokenizer.' },
-          ]),
-        ),
-      );
-      await serveLocalModel(page);
-      await page.goto(`${origin}/local-chat/qwen2.5-7b`);
-    },
+    open: openLocalChatWithTurns,
     then: async (page) => {
       await page.getByTestId('loaded-model-eject').waitFor();
       await page.getByTestId('local-chat-input').fill('Why are the models quantised?');
@@ -244,20 +247,7 @@ const SCENES = [
   {
     name: 'local-chat-read-aloud-failed',
     desktop: true,
-    open: async (page, origin) => {
-      await page.goto(`${origin}/login`);
-      await page.evaluate(() =>
-        localStorage.setItem(
-          '@quorble:local-chat:qwen2.5-7b',
-          JSON.stringify([
-            { id: 'u1', role: 'user', content: 'What is a GGUF file?' },
-            { id: 'a1', role: 'assistant', content: 'A single file that holds a quantised model and its tokenizer.' },
-          ]),
-        ),
-      );
-      await serveLocalModel(page);
-      await page.goto(`${origin}/local-chat/qwen2.5-7b`);
-    },
+    open: openLocalChatWithTurns,
     then: async (page) => {
       await page.getByTestId('local-chat-read-aloud').first().click();
       await page.getByText('Could not read aloud').waitFor();
