@@ -10,8 +10,7 @@ export default {
   badge: 'Local · Free',
   loading_model: 'Loading model…',
   empty_title: 'Chat with {{name}}',
-  empty_text:
-    'Replies are generated on this device, fully offline. The first message may take a few seconds to load the model.',
+  empty_text: 'Replies are generated on this device, fully offline. The model loads into memory when the chat opens.',
   placeholder: 'Ask anything…',
   send: 'Send',
   stop: 'Stop',

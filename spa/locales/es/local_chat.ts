@@ -11,7 +11,7 @@ const local_chat: AreaTable<'local_chat'> = {
   badge: "Local · Gratis",
   loading_model: "Cargando modelo…",
   empty_title: "Chatea con {{name}}",
-  empty_text: "Las respuestas se generan en este dispositivo, totalmente sin conexión. El primer mensaje puede tardar unos segundos mientras se carga el modelo.",
+  empty_text: "Las respuestas se generan en este dispositivo, totalmente sin conexión. El modelo se carga en memoria al abrir el chat.",
   placeholder: "Pregunta lo que quieras…",
   send: "Enviar",
   stop: "Detener",

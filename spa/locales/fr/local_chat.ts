@@ -11,7 +11,7 @@ const local_chat: AreaTable<'local_chat'> = {
   badge: "Local · Gratuit",
   loading_model: "Chargement du modèle…",
   empty_title: "Discuter avec {{name}}",
-  empty_text: "Les réponses sont générées sur cet appareil, entièrement hors ligne. Le premier message peut prendre quelques secondes, le temps de charger le modèle.",
+  empty_text: "Les réponses sont générées sur cet appareil, entièrement hors ligne. Le modèle est chargé en mémoire dès l’ouverture de la discussion.",
   placeholder: "Posez votre question…",
   send: "Envoyer",
   stop: "Arrêter",

@@ -11,7 +11,7 @@ const local_chat: AreaTable<'local_chat'> = {
   badge: "Lokal · Gratis",
   loading_model: "Memuat model…",
   empty_title: "Mengobrol dengan {{name}}",
-  empty_text: "Balasan dibuat di perangkat ini, sepenuhnya offline. Pesan pertama mungkin memerlukan beberapa detik untuk memuat model.",
+  empty_text: "Balasan dibuat di perangkat ini, sepenuhnya offline. Model dimuat ke memori saat obrolan dibuka.",
   placeholder: "Tanyakan apa saja…",
   send: "Kirim",
   stop: "Hentikan",

@@ -11,7 +11,7 @@ const local_chat: AreaTable<'local_chat'> = {
   badge: "Local · Grátis",
   loading_model: "Carregando modelo…",
   empty_title: "Converse com {{name}}",
-  empty_text: "As respostas são geradas neste dispositivo, totalmente offline. A primeira mensagem pode levar alguns segundos para carregar o modelo.",
+  empty_text: "As respostas são geradas neste dispositivo, totalmente offline. O modelo é carregado na memória ao abrir a conversa.",
   placeholder: "Pergunte qualquer coisa…",
   send: "Enviar",
   stop: "Parar",

@@ -11,7 +11,7 @@ const local_chat: AreaTable<'local_chat'> = {
   badge: "本地 · 免费",
   loading_model: "正在加载模型…",
   empty_title: "与 {{name}} 对话",
-  empty_text: "回复在此设备上生成，完全离线。第一条消息可能需要几秒钟来加载模型。",
+  empty_text: "回复在此设备上生成，完全离线。打开聊天时即会将模型载入内存。",
   placeholder: "随便问点什么…",
   send: "发送",
   stop: "停止",
