@@ -181,6 +181,27 @@ const SCENES = [
       await page.locator('[data-testid="chat-list"][data-search="notes"]').waitFor();
     },
   },
+  {
+    name: 'chats-end',
+    signedIn: true,
+    path: '/home',
+    then: async (page) => {
+      // The list's last rows, where the narrow window's new-chat button floats.
+      const scroller = page.locator('.chat-list__scroller');
+      await scroller.waitFor();
+      // A virtualised list grows as it renders the rows it scrolls to: scroll until it stops growing.
+      let height = -1;
+      for (let i = 0; i < 30; i += 1) {
+        const now = await scroller.evaluate((node) => {
+          node.scrollTop = node.scrollHeight;
+          return node.scrollHeight;
+        });
+        if (now === height) break;
+        height = now;
+        await page.waitForTimeout(150);
+      }
+    },
+  },
   ...['Team Quorble', 'Formatting', 'Fault drills', 'Long history'].map((chat) => ({
     name: `chat-${chat.toLowerCase().replace(/\s+/g, '-')}`,
     signedIn: true,

@@ -12,6 +12,9 @@ import { useChatDirectory } from './use-chat-directory';
 import './home.css';
 
 /** The chat open on the chat screen, so that its row shows as selected. */
+/** Room under the last row, so the narrow window's new-chat button never covers it for good. */
+const LIST_PARTS = { Footer: () => <div className="chat-list__end" aria-hidden="true" /> };
+
 function useOpenChatId(): string | null {
   const { pathname } = useLocation();
   const [params] = useSearchParams();
@@ -118,6 +121,7 @@ export function ChatList({ model = ChatGroupsModel }: { model?: ChatGroupsModelA
         className="chat-list__scroller"
         data={directory.rows}
         computeItemKey={(_, row) => row.key}
+        components={LIST_PARTS}
         itemContent={(_, row) => <DirectoryItem row={row} openChatId={openChatId} now={now} onLoadMore={directory.loadMore} />}
       />
     );
