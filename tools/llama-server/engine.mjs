@@ -71,6 +71,8 @@ export async function loadEngine({ modelPath, ctxSize, log }) {
 
   return {
     contextSize: context.contextSize,
+    // As the real server's /tokenize: the text's own tokens, no special ones added.
+    tokenize: (text) => [...model.tokenize(text)],
     generate(request, onText, signal) {
       const turn = queue.then(() => (signal.aborted ? { aborted: true } : generate(request, onText, signal)));
       queue = turn.catch(() => {});

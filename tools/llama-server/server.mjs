@@ -66,6 +66,18 @@ function readBody(req) {
   });
 }
 
+async function tokenize(req, res) {
+  if (!engine) return sendJson(res, 503, { error: { code: 503, message: 'Loading model', type: 'unavailable_error' } });
+  let body;
+  try {
+    body = JSON.parse(await readBody(req));
+  } catch (error) {
+    return sendText(res, error.status ?? 400, error.status ? error.message : 'the request body is not valid JSON');
+  }
+  if (typeof body?.content !== 'string') return sendText(res, 400, '"content" must be a string');
+  return sendJson(res, 200, { tokens: engine.tokenize(body.content) });
+}
+
 async function chatCompletion(req, res) {
   if (!engine) return sendText(res, 503, 'the model is still loading');
   let request;
@@ -197,6 +209,13 @@ const server = createServer((req, res) => {
       default_generation_settings: { n_ctx: engine.contextSize },
       total_slots: 1,
       model_path: options.model,
+    });
+  }
+  if (path === '/tokenize') {
+    if (req.method !== 'POST') return sendText(res, 405, 'use POST');
+    return tokenize(req, res).catch((error) => {
+      logError(`error: ${error.stack ?? error}`);
+      if (!res.headersSent) sendText(res, 500, error.message);
     });
   }
   if (path === '/v1/chat/completions') {
