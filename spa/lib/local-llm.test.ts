@@ -10,6 +10,7 @@ import {
   LocalLlmNotInstalledError,
   LocalLlmUnavailableError,
   type AnswerStats,
+  type LocalServerView,
 } from './local-llm';
 import { DESKTOP_LOCAL_MODELS, LOCAL_MODELS, type LocalModel } from './local-models';
 
@@ -44,21 +45,27 @@ interface ServerOptions {
   /** The server's /props; by default the server has none (404). */
   props?: () => Response | Promise<Response>;
   completion?: (init: RequestInit | undefined) => Response | Promise<Response>;
+  /** The server's /tokenize; by default the server has none (404). */
+  tokenize?: (init: RequestInit | undefined) => Response | Promise<Response>;
   handlers?: CommandHandlers;
   now?: () => number;
+  contextFor?: (model: LocalModel) => number;
 }
 
 function setup({
   health = () => new Response('ok'),
   props = () => new Response('', { status: 404 }),
   completion,
+  tokenize = () => new Response('', { status: 404 }),
   handlers = {},
   now,
+  contextFor,
 }: ServerOptions = {}) {
   let port = 5000;
   const host = fakeHost({
     llm_start: (args) => ({ port: ++port, pid: 1, model_id: args.modelId }),
-    llm_status: () => ({ running: true, port, model_id: 'x' }),
+    // Nothing runs until this page starts a server.
+    llm_status: () => (port > 5000 ? { running: true, port, model_id: 'x' } : { running: false, port: null, model_id: null }),
     llm_stop: () => null,
     ...handlers,
   });
@@ -71,16 +78,24 @@ function setup({
       ? health(++healthCalls)
       : url.endsWith('/props')
         ? props()
-        : completion
-        ? completion(init)
-        : Promise.reject(new TypeError('fetch failed'));
+        : url.endsWith('/tokenize')
+          ? tokenize(init)
+          : completion
+            ? completion(init)
+            : Promise.reject(new TypeError('fetch failed'));
     // Like a real fetch: an abort rejects a request that has not been answered yet.
     return new Promise<Response>((resolve, reject) => {
       init?.signal?.addEventListener('abort', () => reject(new DOMException('aborted', 'AbortError')));
       Promise.resolve(answer).then(resolve, reject);
     });
   }) as unknown as typeof fetch;
-  const llm = createDesktopLocalLlm({ getBridge: () => host.bridge, fetch: fetchFn, findModel: find, ...(now ? { now } : {}) });
+  const llm = createDesktopLocalLlm({
+    getBridge: () => host.bridge,
+    fetch: fetchFn,
+    findModel: find,
+    ...(now ? { now } : {}),
+    ...(contextFor ? { contextFor } : {}),
+  });
   return { llm, host, fetches };
 }
 
@@ -304,7 +319,8 @@ describe('loading a model', () => {
     await llm.ensureLoaded(LLAMA.id);
     await llm.ensureLoaded(LLAMA.id);
     expect(host.callsOf('llm_start')).toEqual([{ modelId: LLAMA.id, modelPath: LLAMA.fileName, ctx: 4096 }]);
-    expect(host.callsOf('llm_status')).toHaveLength(1);
+    // Once per page for a server an earlier page left running, then once for the loaded one.
+    expect(host.callsOf('llm_status')).toHaveLength(2);
     expect(llm.getLoadedModelId()).toBe(LLAMA.id);
   });
 
@@ -332,7 +348,7 @@ describe('loading a model', () => {
     expect(host.calls).toEqual([]);
   });
 
-  it("passes a failed start on unchanged and keeps the model that was loaded", async () => {
+  it('passes a failed start on unchanged; the model loaded before no longer counts, the host stopped it first', async () => {
     let fail = false;
     const { llm } = setup({
       handlers: {
@@ -345,7 +361,7 @@ describe('loading a model', () => {
     await llm.ensureLoaded(QWEN.id);
     fail = true;
     await expect(llm.ensureLoaded(PHI.id)).rejects.toBe('model file not found: /x');
-    expect(llm.getLoadedModelId()).toBe(QWEN.id);
+    expect(llm.getLoadedModelId()).toBeNull();
   });
 
   it('fails with LocalLlmUnavailableError when the bridge has no command function', async () => {
@@ -408,7 +424,12 @@ describe('waiting for the server', () => {
     vi.useFakeTimers();
     const { llm, host } = setup({
       health: () => new Response('', { status: 503 }),
-      handlers: { llm_status: () => ({ running: true, port: 7777, model_id: 'other' }) },
+      handlers: {
+        llm_status: () =>
+          host.callsOf('llm_start').length > 0
+            ? { running: true, port: 7777, model_id: 'other' }
+            : { running: false, port: null, model_id: null },
+      },
     });
     const failure = llm.ensureLoaded(QWEN.id).catch((e: unknown) => e);
     await vi.advanceTimersByTimeAsync(181_000);
@@ -486,6 +507,116 @@ describe('outside the desktop host', () => {
     await expect(llm.ensureLoaded(QWEN.id)).rejects.toBeInstanceOf(LocalLlmNotInstalledError);
     llm.cancelGeneration();
     await expect(llm.unloadAll()).resolves.toBeUndefined();
+    expect(llm.getLoadedModelId()).toBeNull();
+  });
+});
+
+describe('keeping a long conversation inside the context', () => {
+  const sent = (fetches: FetchCall[]) =>
+    JSON.parse(String(fetches.find((f) => f.url.endsWith('/v1/chat/completions'))!.init?.body)).messages as { content: string }[];
+  // A context of 200 tokens leaves 100 beside the answer's half.
+  const props = () => Response.json({ default_generation_settings: { n_ctx: 200 } });
+  const conversation = [
+    { role: 'system' as const, content: 'Be brief.' },
+    { role: 'user' as const, content: 'a'.repeat(120) },
+    { role: 'assistant' as const, content: 'b'.repeat(120) },
+    { role: 'user' as const, content: 'c'.repeat(30) },
+  ];
+
+  it.each([
+    // The server counts three tokens a text: everything fits.
+    ['the server’s own count', () => Response.json({ tokens: [1, 2, 3] }), 0],
+    // Without /tokenize, 120 ASCII characters are guessed at 40 tokens: the first exchange is left out.
+    ['a guess when the server cannot count', () => new Response('', { status: 404 }), 2],
+  ])('counts with %s and leaves out only what does not fit', async (_label, tokenize, dropped) => {
+    const told = vi.fn();
+    const { llm, fetches } = setup({ props, tokenize, completion: streaming(sse('data: [DONE]')) });
+    await llm.generate(QWEN.id, conversation, undefined, { trimToContext: told });
+    expect(sent(fetches)).toHaveLength(conversation.length - dropped);
+    expect(sent(fetches)[0]).toEqual(conversation[0]);
+    expect(told.mock.calls).toEqual(dropped > 0 ? [[dropped]] : []);
+  });
+
+  it('asks the server once per text, and not at all for a conversation far from the limit', async () => {
+    const { llm, fetches } = setup({
+      props,
+      tokenize: () => Response.json({ tokens: new Array(20).fill(0) }),
+      completion: streaming(sse('data: [DONE]')),
+    });
+    await llm.generate(QWEN.id, conversation.slice(3), undefined, { trimToContext: () => undefined });
+    expect(fetches.filter((f) => f.url.endsWith('/tokenize'))).toHaveLength(0);
+    await llm.generate(QWEN.id, conversation, undefined, { trimToContext: () => undefined });
+    await llm.generate(QWEN.id, conversation, undefined, { trimToContext: () => undefined });
+    const counted = fetches.filter((f) => f.url.endsWith('/tokenize')).map((f) => JSON.parse(String(f.init?.body)).content);
+    expect(counted.sort()).toEqual(conversation.map((m) => m.content).sort());
+  });
+
+  it('sends everything when the caller does not ask for trimming', async () => {
+    const { llm, fetches } = setup({ props, completion: streaming(sse('data: [DONE]')) });
+    await llm.generate(QWEN.id, conversation);
+    expect(sent(fetches)).toHaveLength(conversation.length);
+  });
+});
+
+describe('the context a model starts with', () => {
+  it('is the chosen one; a new choice starts the loaded model again, the same one does not', async () => {
+    let chosen = 8192;
+    const { llm, host } = setup({ contextFor: () => chosen });
+    await llm.ensureLoaded(QWEN.id);
+    await llm.ensureLoaded(QWEN.id);
+    chosen = 16384;
+    await llm.ensureLoaded(QWEN.id);
+    expect(host.callsOf('llm_start').map((call) => call.ctx)).toEqual([8192, 16384]);
+    expect(llm.getContextSize()).toBe(16384);
+  });
+});
+
+describe('what the page shows of the server', () => {
+  it('follows every load and answer, whoever asked for it', async () => {
+    const { llm } = setup({ completion: streaming(sse(token('a'), 'data: [DONE]')) });
+    const views: LocalServerView[] = [];
+    llm.watch((view) => views.push(view));
+    await llm.generate(QWEN.id, []);
+    expect(views).toEqual([
+      { loadingModelId: null, loadedModelId: null, contextSize: null, answering: 0 },
+      { loadingModelId: QWEN.id, loadedModelId: null, contextSize: null, answering: 0 },
+      { loadingModelId: null, loadedModelId: QWEN.id, contextSize: 4096, answering: 0 },
+      { loadingModelId: null, loadedModelId: QWEN.id, contextSize: 4096, answering: 1 },
+      { loadingModelId: null, loadedModelId: QWEN.id, contextSize: 4096, answering: 0 },
+    ]);
+  });
+
+  it.each([
+    ['a server that answers', () => new Response('ok'), PHI.id, 0],
+    [
+      'a server the host still records but that has ended',
+      // Only the old server refuses; the one started in its place answers.
+      (call: number) => (call === 1 ? Promise.reject(new TypeError('connection refused')) : new Response('ok')),
+      null,
+      1,
+    ],
+  ])('after a reload, takes over %s', async (_label, health, loaded, starts) => {
+    const { llm, host } = setup({
+      health,
+      props: () => Response.json({ default_generation_settings: { n_ctx: 8192 } }),
+      handlers: {
+        llm_status: () =>
+          host.callsOf('llm_start').length > 0
+            ? { running: true, port: 5001, model_id: PHI.id }
+            : { running: true, port: 4321, model_id: PHI.id, ctx: 8192 },
+      },
+      contextFor: () => 8192,
+    });
+    await llm.recoverRunning();
+    expect(llm.getLoadedModelId()).toBe(loaded);
+    expect(llm.getContextSize()).toBe(loaded === null ? null : 8192);
+    await llm.ensureLoaded(PHI.id).catch(() => undefined);
+    expect(host.callsOf('llm_start')).toHaveLength(starts);
+  });
+
+  it('after a reload, shows nothing when the host runs no server', async () => {
+    const { llm } = setup();
+    await llm.recoverRunning();
     expect(llm.getLoadedModelId()).toBeNull();
   });
 });

@@ -6,6 +6,8 @@
 import { getHostBridge, isDesktopHost, isLocalLlmSupported, type QuorbleBridge } from './desktop-bridge';
 import { desktopInvoker } from './desktop-commands';
 import { t } from './i18n';
+import { estimateTokens, fitToContext } from './local-context-fit';
+import { contextSizeFor, MAX_CONTEXT_TOKENS, startContextFor } from './local-context-size';
 import { findLocalModel, type LocalModel } from './local-models';
 import { readUtf8Lines } from './utf8-lines';
 
@@ -23,6 +25,11 @@ export interface GenerateOptions {
   onFinish?: (reason: string) => void;
   /** Told how fast the answer was written, once it has ended. */
   onStats?: (stats: AnswerStats) => void;
+  /**
+   * Given: the oldest turns that do not fit the context beside the answer are left out, and this
+   * is told how many messages were.
+   */
+  trimToContext?: (dropped: number) => void;
 }
 
 /** How fast an answer was written. */
@@ -31,6 +38,17 @@ export interface AnswerStats {
   tokensPerSecond: number;
   /** Whether the server timed it (else the client counted the pieces as they arrived). */
   fromServer: boolean;
+}
+
+/** What the page knows of the local server, whoever asked for it; for the screens that show it. */
+export interface LocalServerView {
+  /** The model being loaded now (the latest load when several overlap). */
+  loadingModelId: string | null;
+  loadedModelId: string | null;
+  /** The context, in tokens, the loaded model runs with. */
+  contextSize: number | null;
+  /** How many answers are being written now. */
+  answering: number;
 }
 
 /** What runs on the host now, as far as it knows. */
@@ -65,13 +83,15 @@ export class LocalLlmNotInstalledError extends Error {
   }
 }
 
+export { contextSizeFor, MAX_CONTEXT_TOKENS };
+
 export const DEFAULT_TEMPERATURE = 0.7;
-/** Larger contexts cost memory that an ordinary desktop does not have to spare. */
-export const MAX_CONTEXT_TOKENS = 4096;
 /** The token limit when neither the caller nor the server's context says otherwise. */
 export const DEFAULT_MAX_TOKENS = MAX_CONTEXT_TOKENS / 2;
 export const READY_TIMEOUT_MS = 180_000;
 export const READY_POLL_MS = 500;
+/** A server that takes longer than this to answer at all is not taken over from an earlier page. */
+const RECOVERY_PROBE_MS = 10_000;
 
 export interface LocalLlm {
   ensureLoaded(modelId: string): Promise<void>;
@@ -87,13 +107,14 @@ export interface LocalLlm {
   getContextSize(): number | null;
   /** The host's view of the running server; null outside the host or when it cannot be asked. */
   serverStatus(): Promise<LocalServerStatus | null>;
+  /**
+   * Takes over a server the host still runs for an earlier page (one reloaded meanwhile), once
+   * per page: it then counts as loaded (or loading, while it still loads). Loads wait for it.
+   */
+  recoverRunning(): Promise<void>;
+  /** Calls `listener` with the view now and after every change of it; the result stops that. */
+  watch(listener: (view: LocalServerView) => void): () => void;
   isLocalLlmSupported(): boolean;
-}
-
-/** The context size handed to the server: the model's own, capped. */
-export function contextSizeFor(model: LocalModel): number {
-  const limit = model.contextLimit > 0 ? model.contextLimit : MAX_CONTEXT_TOKENS;
-  return Math.min(limit, MAX_CONTEXT_TOKENS);
 }
 
 /**
@@ -115,10 +136,14 @@ export function completionBody(
     messages,
     stream: true,
     temperature: options.temperature ?? DEFAULT_TEMPERATURE,
-    max_tokens: options.nPredict ?? answerTokenLimit(contextSize),
+    max_tokens: maxTokensOf(options, contextSize),
   };
   if (options.stop && options.stop.length > 0) body.stop = options.stop;
   return body;
+}
+
+function maxTokensOf(options: GenerateOptions, contextSize: number | null): number {
+  return options.nPredict ?? answerTokenLimit(contextSize);
 }
 
 interface StreamChunk {
@@ -204,10 +229,28 @@ function isPort(value: unknown): value is number {
   return typeof value === 'number' && Number.isInteger(value) && value > 0 && value <= 65535;
 }
 
+/** How many tokens the server counts in a text; null when it cannot say (no /tokenize). */
+async function serverTokenCount(doFetch: typeof fetch, port: number, text: string): Promise<number | null> {
+  try {
+    const response = await doFetch(`http://127.0.0.1:${port}/tokenize`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ content: text }),
+    });
+    if (!response.ok) return null;
+    const tokens = ((await response.json()) as { tokens?: unknown } | null)?.tokens;
+    return Array.isArray(tokens) ? tokens.length : null;
+  } catch {
+    return null;
+  }
+}
+
 export interface DesktopLocalLlmDeps {
   getBridge?: () => QuorbleBridge | undefined;
   fetch?: typeof fetch;
   findModel?: (id: string) => LocalModel | undefined;
+  /** The context a model is started with. */
+  contextFor?: (model: LocalModel) => number;
   /** Milliseconds, for measuring answers the server does not time. */
   now?: () => number;
 }
@@ -216,16 +259,45 @@ export function createDesktopLocalLlm({
   getBridge = getHostBridge,
   fetch: doFetch = (...args) => fetch(...args),
   findModel = findLocalModel,
+  contextFor = startContextFor,
   now = () => performance.now(),
 }: DesktopLocalLlmDeps = {}): LocalLlm {
   let loadedModelId: string | null = null;
   let port: number | null = null;
+  // What the server reports it runs with, and what it was started with (what a choice is compared to).
   let contextSize: number | null = null;
+  let startedContext: number | null = null;
   let current: AbortController | null = null;
-  // The loads under way; a cancel ends all of them.
-  const loads = new Set<AbortController>();
+  let answering = 0;
+  // The loads under way and their models; a cancel ends all of them.
+  const loads = new Map<AbortController, string>();
+  // Bumped by every start, so that a start that failed after a later one began leaves that one be.
+  let starts = 0;
+  let recovery: Promise<void> | null = null;
+  // The loaded server's counts of texts already sent, so a long conversation is counted only once.
+  const tokenCounts = new Map<string, number>();
+  const listeners = new Set<(view: LocalServerView) => void>();
 
   const invoke = desktopInvoker(getBridge, () => new LocalLlmUnavailableError(t('local_chat.errors.no_desktop_runtime')));
+
+  const view = (): LocalServerView => ({
+    loadingModelId: [...loads.values()].at(-1) ?? null,
+    loadedModelId,
+    contextSize,
+    answering,
+  });
+  const emit = () => {
+    const now = view();
+    for (const listener of listeners) listener(now);
+  };
+
+  function setLoaded(modelId: string | null, serverPort: number | null, reported: number | null, started: number | null) {
+    if (modelId !== loadedModelId || serverPort !== port) tokenCounts.clear();
+    loadedModelId = modelId;
+    port = serverPort;
+    contextSize = reported;
+    startedContext = started;
+  }
 
   async function waitUntilReady(serverPort: number, cancelled: AbortSignal): Promise<void> {
     const deadline = Date.now() + READY_TIMEOUT_MS;
@@ -270,25 +342,84 @@ export function createDesktopLocalLlm({
     }
   }
 
+  /** Runs `body` as a load of `modelId`: shown as loading, ended by a cancel. */
+  async function asLoad<T>(modelId: string, body: (load: AbortController) => Promise<T>): Promise<T> {
+    const load = new AbortController();
+    loads.set(load, modelId);
+    emit();
+    try {
+      return await body(load);
+    } finally {
+      loads.delete(load);
+      emit();
+    }
+  }
+
+  async function recover(): Promise<void> {
+    let status;
+    try {
+      status = await invoke('llm_status');
+    } catch {
+      return;
+    }
+    const modelId = status?.model_id;
+    const serverPort = status?.port;
+    if (status?.running !== true || typeof modelId !== 'string' || !isPort(serverPort)) return;
+    await asLoad(modelId, async (load) => {
+      // The host still records a server that has ended by itself: that one refuses the connection
+      // and there is nothing to take over. One still loading its model is waited for.
+      const probe = new AbortController();
+      const timer = setTimeout(() => probe.abort(), RECOVERY_PROBE_MS);
+      const onCancel = () => probe.abort();
+      load.signal.addEventListener('abort', onCancel);
+      try {
+        const first = await doFetch(`http://127.0.0.1:${serverPort}/health`, { signal: probe.signal });
+        if (!first.ok) await waitUntilReady(serverPort, load.signal);
+      } catch {
+        return;
+      } finally {
+        clearTimeout(timer);
+        load.signal.removeEventListener('abort', onCancel);
+      }
+      if (load.signal.aborted) return;
+      const reported = await reportedContextSize(doFetch, serverPort);
+      const started = typeof status.ctx === 'number' ? status.ctx : reported;
+      setLoaded(modelId, serverPort, reported ?? started, started);
+    });
+  }
+
+  function recoverRunning(): Promise<void> {
+    recovery ??= recover().catch(() => undefined);
+    return recovery;
+  }
+
   async function ensureLoaded(modelId: string): Promise<void> {
-    if (loadedModelId === modelId && port !== null && (await isStillRunning(port))) return;
     const model = findModel(modelId);
     if (!model) throw new LocalLlmNotInstalledError(modelId);
-    const load = new AbortController();
-    loads.add(load);
-    try {
-      const ctx = contextSizeFor(model);
+    await recoverRunning();
+    const ctx = contextFor(model);
+    if (loadedModelId === modelId && port !== null && startedContext === ctx && (await isStillRunning(port))) return;
+    const mine = ++starts;
+    // The host stops the running server before it starts another, also when the start then fails.
+    const stopped = () => {
+      if (mine === starts) setLoaded(null, null, null, null);
+    };
+    await asLoad(modelId, async (load) => {
       let result;
       try {
         result = await invoke('llm_start', { modelId, modelPath: model.fileName, ctx });
       } catch (error) {
+        stopped();
         // The host refuses a start that a stop overtook; that refusal is the cancel.
         if (load.signal.aborted) throw new LocalLlmCancelledError();
         throw error;
       }
       if (load.signal.aborted) throw new LocalLlmCancelledError();
       const startedPort = result?.port;
-      if (!isPort(startedPort)) throw new LocalLlmUnavailableError(t('local_chat.errors.not_running'));
+      if (!isPort(startedPort)) {
+        stopped();
+        throw new LocalLlmUnavailableError(t('local_chat.errors.not_running'));
+      }
       try {
         await waitUntilReady(startedPort, load.signal);
       } catch (error) {
@@ -296,25 +427,38 @@ export function createDesktopLocalLlm({
         // start may have replaced it meanwhile: that one is not ours to stop. (A cancel has
         // stopped it already.)
         if (!load.signal.aborted && (await isStillRunning(startedPort))) await invoke('llm_stop').catch(() => undefined);
+        stopped();
         throw error;
       }
-      loadedModelId = modelId;
-      port = startedPort;
-      contextSize = (await reportedContextSize(doFetch, startedPort)) ?? ctx;
-    } finally {
-      loads.delete(load);
-    }
+      setLoaded(modelId, startedPort, (await reportedContextSize(doFetch, startedPort)) ?? ctx, ctx);
+    });
   }
 
   async function cancelLoading(): Promise<void> {
     if (loads.size === 0) return;
-    for (const load of loads) load.abort();
+    for (const load of loads.keys()) load.abort();
     // The host ends a start still under way too, so nothing is left running; the server that was
     // loaded before went with the start that replaced it.
-    loadedModelId = null;
-    port = null;
-    contextSize = null;
+    setLoaded(null, null, null, null);
+    emit();
     await invoke('llm_stop').catch(() => undefined);
+  }
+
+  async function countTokens(text: string): Promise<number> {
+    const known = tokenCounts.get(text);
+    if (known !== undefined) return known;
+    const counted = port === null ? null : await serverTokenCount(doFetch, port, text);
+    if (counted === null) return estimateTokens(text);
+    tokenCounts.set(text, counted);
+    return counted;
+  }
+
+  async function fitted(messages: LocalChatMessage[], options: GenerateOptions | undefined): Promise<LocalChatMessage[]> {
+    const told = options?.trimToContext;
+    if (!told || contextSize === null) return messages;
+    const fit = await fitToContext(messages, contextSize - maxTokensOf(options, contextSize), countTokens);
+    if (fit.dropped > 0) told(fit.dropped);
+    return fit.messages;
   }
 
   async function generate(
@@ -331,17 +475,20 @@ export function createDesktopLocalLlm({
     if (port === null) throw new LocalLlmUnavailableError(t('local_chat.errors.not_running'));
     const controller = new AbortController();
     current = controller;
+    answering += 1;
+    emit();
     let answer = '';
     let timed: AnswerStats | null = null;
     const clock = pieceClock(now);
-    const request = () =>
-      doFetch(`http://127.0.0.1:${port}/v1/chat/completions`, {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify(completionBody(modelId, messages, options, contextSize)),
-        signal: controller.signal,
-      });
     try {
+      const sent = await fitted(messages, options);
+      const request = () =>
+        doFetch(`http://127.0.0.1:${port}/v1/chat/completions`, {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json' },
+          body: JSON.stringify(completionBody(modelId, sent, options, contextSize)),
+          signal: controller.signal,
+        });
       let response: Response;
       try {
         response = await request();
@@ -388,6 +535,8 @@ export function createDesktopLocalLlm({
       throw error;
     } finally {
       if (current === controller) current = null;
+      answering -= 1;
+      emit();
       const stats = timed ?? clock.stats();
       if (stats) options?.onStats?.(stats);
     }
@@ -397,9 +546,8 @@ export function createDesktopLocalLlm({
     try {
       await invoke('llm_stop');
     } finally {
-      loadedModelId = null;
-      port = null;
-      contextSize = null;
+      setLoaded(null, null, null, null);
+      emit();
     }
   }
 
@@ -428,6 +576,12 @@ export function createDesktopLocalLlm({
     getLoadedModelId: () => loadedModelId,
     getContextSize: () => contextSize,
     serverStatus,
+    recoverRunning,
+    watch(listener) {
+      listeners.add(listener);
+      listener(view());
+      return () => listeners.delete(listener);
+    },
     isLocalLlmSupported,
   };
 }
@@ -450,6 +604,11 @@ export function createBrowserLocalLlm(findModel: (id: string) => LocalModel | un
     getLoadedModelId: () => null,
     getContextSize: () => null,
     serverStatus: async () => null,
+    recoverRunning: async () => undefined,
+    watch(listener) {
+      listener({ loadingModelId: null, loadedModelId: null, contextSize: null, answering: 0 });
+      return () => undefined;
+    },
     isLocalLlmSupported,
   };
 }
@@ -470,6 +629,8 @@ export function createLocalLlmFacade(
     getLoadedModelId: () => pick().getLoadedModelId(),
     getContextSize: () => pick().getContextSize(),
     serverStatus: () => pick().serverStatus(),
+    recoverRunning: () => pick().recoverRunning(),
+    watch: (listener) => pick().watch(listener),
     isLocalLlmSupported: () => isLocalLlmSupported(),
   };
 }

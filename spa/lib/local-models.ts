@@ -12,13 +12,28 @@ export interface LocalModel {
   sizeBytes: number;
   /** Lower-case hex SHA-256 of the file, verified by the host after download (desktop entries only). */
   sha256?: string;
+  /** The context the model was trained for, in tokens: the most it can be started with. */
   contextLimit: number;
+  /** From the GGUF header; absent where the catalog does not know it. Sizes the KV cache. */
+  architecture?: ModelArchitecture;
   /** Recommended physical memory in GB; downloads are refused below it. */
   minRamGb: number;
   description: string;
   downloadUrl: string;
   /** Name of the file in the host's local-models directory; also the model path given to the server. */
   fileName: string;
+}
+
+/** The attention shape of a model, as its GGUF header states it. */
+export interface ModelArchitecture {
+  /** block_count */
+  layers: number;
+  /** embedding_length */
+  embedding: number;
+  /** attention.head_count */
+  heads: number;
+  /** attention.head_count_kv */
+  kvHeads: number;
 }
 
 function hubFile(repository: string, remoteFile: string): string {
@@ -34,6 +49,7 @@ export const DESKTOP_LOCAL_MODELS: readonly LocalModel[] = [
     sizeBytes: 4683074240,
     sha256: '65b8fcd92af6b4fefa935c625d1ac27ea29dcb6ee14589c55a8f115ceaaa1423',
     contextLimit: 32768,
+    architecture: { layers: 28, embedding: 3584, heads: 28, kvHeads: 4 },
     minRamGb: 8,
     description:
       "Alibaba's flagship 7B. Strong general reasoning, multilingual and coding — the best all-round desktop default.",
@@ -48,6 +64,7 @@ export const DESKTOP_LOCAL_MODELS: readonly LocalModel[] = [
     sizeBytes: 4372812000,
     sha256: '1270d22c0fbb3d092fb725d4d96c457b7b687a5f5a715abe1e818da303e562b6',
     contextLimit: 32768,
+    architecture: { layers: 32, embedding: 4096, heads: 32, kvHeads: 8 },
     minRamGb: 8,
     description:
       "Mistral AI's fast, reliable 7B baseline. Excellent instruction-following with a light memory footprint.",
@@ -62,6 +79,7 @@ export const DESKTOP_LOCAL_MODELS: readonly LocalModel[] = [
     sizeBytes: 4920739232,
     sha256: '7b064f5842bf9532c91456deda288a1b672397a54fa729aa665952863033557c',
     contextLimit: 131072,
+    architecture: { layers: 32, embedding: 4096, heads: 32, kvHeads: 8 },
     minRamGb: 8,
     description:
       "Meta's 8B instruct with a 128K context window and the broadest tooling ecosystem. Great long-document chat.",
@@ -76,6 +94,7 @@ export const DESKTOP_LOCAL_MODELS: readonly LocalModel[] = [
     sizeBytes: 4683074336,
     sha256: '1664fccab734674a50763490a8c6931b70e3f2f8ec10031b54806d30e5f956b6',
     contextLimit: 32768,
+    architecture: { layers: 28, embedding: 3584, heads: 28, kvHeads: 4 },
     minRamGb: 8,
     description:
       'Qwen 2.5 tuned for code. Strong at generation, completion and debugging across many languages — the developer pick.',
@@ -90,6 +109,7 @@ export const DESKTOP_LOCAL_MODELS: readonly LocalModel[] = [
     sizeBytes: 9053114816,
     sha256: '009aba717c09d4a35890c7d35eb59d54e1dba884c7c526e7197d9c13ab5911d9',
     contextLimit: 16384,
+    architecture: { layers: 40, embedding: 5120, heads: 40, kvHeads: 10 },
     minRamGb: 16,
     description:
       "Microsoft's 14B reasoning model under the permissive MIT licence. Highest quality here — needs 16 GB+ RAM.",
@@ -107,6 +127,7 @@ export const LOCAL_MODELS: readonly LocalModel[] = [
     license: 'Apache-2.0',
     sizeBytes: 985661440,
     contextLimit: 8192,
+    architecture: { layers: 28, embedding: 1536, heads: 12, kvHeads: 2 },
     minRamGb: 2,
     description:
       "Alibaba's compact 1.5B model. Excellent quality-to-size ratio, strong multilingual and coding support.",
@@ -120,6 +141,7 @@ export const LOCAL_MODELS: readonly LocalModel[] = [
     license: 'Llama-Community',
     sizeBytes: 2019377696,
     contextLimit: 4096,
+    architecture: { layers: 28, embedding: 3072, heads: 24, kvHeads: 8 },
     minRamGb: 4,
     description: "Meta's popular 3B instruct model. Versatile chat and reasoning, broad community support.",
     downloadUrl: hubFile('bartowski/Llama-3.2-3B-Instruct-GGUF', 'Llama-3.2-3B-Instruct-Q4_K_M.gguf'),
@@ -132,6 +154,7 @@ export const LOCAL_MODELS: readonly LocalModel[] = [
     license: 'Llama-Community',
     sizeBytes: 807403520,
     contextLimit: 4096,
+    architecture: { layers: 16, embedding: 2048, heads: 32, kvHeads: 8 },
     minRamGb: 2,
     description: "Meta's smallest Llama 3.2. Fast and light — best for older devices or quick responses.",
     downloadUrl: hubFile('bartowski/Llama-3.2-1B-Instruct-GGUF', 'Llama-3.2-1B-Instruct-Q4_K_M.gguf'),

@@ -123,7 +123,7 @@ describe('local chat storage', () => {
 });
 
 describe('sending', () => {
-  it('sends the whole conversation, trimmed input first cleared, with no options', async () => {
+  it('sends the whole conversation, trimmed input first cleared, with no options but to fit the context', async () => {
     const history: LocalChatTurn[] = [];
     for (let i = 0; i < 5; i += 1) {
       history.push({ id: `u-${i}`, role: 'user', content: `q${i}` }, { id: `a-${i}`, role: 'assistant', content: `a${i}` });
@@ -137,7 +137,7 @@ describe('sending', () => {
     expect(messages.at(-1)).toEqual({ role: 'user', content: 'next' });
     expect(messages[1]).toEqual({ role: 'assistant', content: 'a0' });
     // Only listeners: no token limit or temperature of the chat's own.
-    expect(Object.keys(options ?? {})).toEqual(['onFinish', 'onStats']);
+    expect(Object.keys(options ?? {})).toEqual(['onFinish', 'onStats', 'trimToContext']);
     expect(s.state()).toMatchObject({ input: '', streaming: '', error: null });
   });
 
@@ -280,5 +280,22 @@ describe('sending', () => {
     answer.resolve('late');
     await sending;
     expect(s.storage.written).toHaveLength(writes);
+  });
+
+  it('says once that the model no longer sees the start, until the conversation is cleared', async () => {
+    let dropping = 0;
+    const s = setup(async (_id, _messages, _onToken, options) => {
+      if (dropping > 0) options?.trimToContext?.(dropping);
+      return 'fine';
+    });
+    await opened(s);
+    await say(s, 'short');
+    expect(s.state().trimmed).toBe(false);
+    dropping = 2;
+    await say(s, 'long');
+    await say(s, 'longer');
+    expect(s.state().trimmed).toBe(true);
+    s.chat.clear();
+    expect(s.state().trimmed).toBe(false);
   });
 });

@@ -34,6 +34,8 @@ export interface LocalChatState {
   loaded: boolean;
   /** How fast the last answer of this opening was written, and which turn it is. */
   speed: { turnId: string; stats: AnswerStats } | null;
+  /** The conversation outgrew the model's context: its oldest turns were left out of a request. */
+  trimmed: boolean;
 }
 
 export interface LocalChat {
@@ -84,6 +86,7 @@ export function createLocalChat(
     continuingId: null,
     loaded: false,
     speed: null,
+    trimmed: false,
   }));
   // Bumped on every open and close, so a read or an answer of an earlier opening changes nothing.
   let opening = 0;
@@ -125,6 +128,10 @@ export function createLocalChat(
         {
           onFinish: (reason) => (finish = reason),
           onStats: (measured) => (stats = measured),
+          // Said once: from then on the notice stands until the conversation is cleared.
+          trimToContext: () => {
+            if (mine === opening && !store.getState().trimmed) store.setState({ trimmed: true });
+          },
         },
       );
       const content = result !== '' ? result : streamed;
@@ -217,7 +224,7 @@ export function createLocalChat(
 
     clear() {
       storage.remove(modelId);
-      store.setState({ turns: [], streaming: '', cutOff: false, speed: null });
+      store.setState({ turns: [], streaming: '', cutOff: false, speed: null, trimmed: false });
     },
   };
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { LocalLlmCancelledError } from '../lib/local-llm';
+import { LocalLlmCancelledError, type LocalServerView } from '../lib/local-llm';
 import { deferred } from '../test/fake-host';
 import { fakeLocalLlm as fakeLlm } from '../test/fake-local-llm';
 import { createLocalLlmRuntime } from './local-llm-runtime';
@@ -81,5 +81,32 @@ describe('LocalLlmRuntime', () => {
     expect(runtime.getState().loadedModelId).toBe('m');
     await runtime.getState().unload('m');
     expect(runtime.getState().loadedModelId).toBeNull();
+  });
+
+  it('shows what another caller loads and answers (a local assistant in a service chat), without taking the chat’s phase', async () => {
+    let tell: (view: LocalServerView) => void = () => undefined;
+    const runtime = createLocalLlmRuntime(
+      fakeLlm({
+        watch: (listener) => {
+          tell = listener;
+          return () => undefined;
+        },
+      }),
+    );
+    tell({ loadingModelId: 'm', loadedModelId: null, contextSize: null, answering: 0 });
+    expect(runtime.getState()).toMatchObject({ phase: 'idle', loadingModelId: 'm', loadedModelId: null });
+    tell({ loadingModelId: null, loadedModelId: 'm', contextSize: 8192, answering: 1 });
+    expect(runtime.getState()).toMatchObject({ phase: 'idle', loadingModelId: null, loadedModelId: 'm', contextSize: 8192, answering: 1 });
+  });
+
+  it('starts the loaded model again for a new context only when it is that model and nothing runs', async () => {
+    const llm = fakeLlm();
+    const runtime = createLocalLlmRuntime(llm);
+    await runtime.getState().applyContextChoice('m');
+    expect(llm.ensureLoaded).not.toHaveBeenCalled();
+    await runtime.getState().loadModel('m');
+    await runtime.getState().applyContextChoice('other');
+    await runtime.getState().applyContextChoice('m');
+    expect(vi.mocked(llm.ensureLoaded).mock.calls).toEqual([['m'], ['m']]);
   });
 });

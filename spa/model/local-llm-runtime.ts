@@ -12,18 +12,28 @@ import {
 
 export type LocalLlmPhase = 'idle' | 'loading' | 'generating';
 
-/** What a screen shows of the local model: loading, generating, or neither. */
+/**
+ * What a screen shows of the local model. `phase` is the local chat's own (its load, its answer);
+ * the loaded and loading model, the context and `answering` are the page's, whoever loaded the
+ * model: the local chat, a local assistant answering in a service chat, or an earlier page.
+ */
 export interface LocalLlmRuntimeState {
   phase: LocalLlmPhase;
   loadedModelId: string | null;
   loadingModelId: string | null;
   /** The context, in tokens, that the loaded model runs with. */
   contextSize: number | null;
+  /** How many answers are being written now, in any chat. */
+  answering: number;
   /** Physical memory the loaded model's server holds, as the host last said; null when unknown. */
   memoryBytes: number | null;
   lastError: string | null;
   supported: boolean;
   loadModel(modelId: string): Promise<void>;
+  /** Starts the loaded model again when it is this one and idle, so that it runs with the context chosen now. */
+  applyContextChoice(modelId: string): Promise<void>;
+  /** Shows a model that the host still runs for an earlier page as loaded. */
+  recover(): Promise<void>;
   /** Stops a load under way; nothing stays running. */
   cancelLoading(): Promise<void>;
   generate(modelId: string, messages: LocalChatMessage[], onToken?: TokenCallback, options?: GenerateOptions): Promise<string>;
@@ -38,11 +48,12 @@ function messageOr(error: unknown, fallback: string): string {
 }
 
 export function createLocalLlmRuntime(llm: LocalLlm = localLlm): StoreApi<LocalLlmRuntimeState> {
-  return createStore<LocalLlmRuntimeState>((set, get) => ({
+  const store = createStore<LocalLlmRuntimeState>((set, get) => ({
     phase: 'idle',
     loadedModelId: null,
     loadingModelId: null,
     contextSize: null,
+    answering: 0,
     memoryBytes: null,
     lastError: null,
     supported: llm.isLocalLlmSupported(),
@@ -50,22 +61,20 @@ export function createLocalLlmRuntime(llm: LocalLlm = localLlm): StoreApi<LocalL
     async loadModel(modelId) {
       const { loadedModelId, phase } = get();
       if (modelId === loadedModelId && phase !== 'loading') return;
-      set({ phase: 'loading', loadingModelId: modelId, lastError: null });
-      try {
-        await llm.ensureLoaded(modelId);
-        set({ loadedModelId: modelId, loadingModelId: null, phase: 'idle', contextSize: llm.getContextSize(), memoryBytes: null });
-        void get().refreshMemory();
-      } catch (error) {
-        // A start replaces the server that ran before, loaded or not.
-        const gone = { loadedModelId: llm.getLoadedModelId(), contextSize: llm.getContextSize() };
-        if (isCancelledLoad(error)) set({ ...gone, loadingModelId: null, phase: 'idle', memoryBytes: null });
-        else set({ loadingModelId: null, phase: 'idle', lastError: messageOr(error, t('local_chat.errors.load_failed')) });
-        throw error;
-      }
+      await load(modelId);
     },
 
+    async applyContextChoice(modelId) {
+      const { loadedModelId, loadingModelId, answering, phase } = get();
+      if (loadedModelId !== modelId || loadingModelId !== null || answering > 0 || phase !== 'idle') return;
+      // A failed start shows as the model no longer loaded; there is no screen to tell more.
+      await load(modelId).catch(() => undefined);
+    },
+
+    recover: () => llm.recoverRunning(),
+
     async cancelLoading() {
-      if (get().phase === 'loading') await llm.cancelLoading();
+      if (get().phase === 'loading' || get().loadingModelId !== null) await llm.cancelLoading();
     },
 
     async generate(modelId, messages, onToken, options) {
@@ -102,6 +111,34 @@ export function createLocalLlmRuntime(llm: LocalLlm = localLlm): StoreApi<LocalL
       set({ memoryBytes: status?.modelId === asked ? status.memoryBytes : null });
     },
   }));
+  const { getState: get, setState: set } = store;
+
+  async function load(modelId: string): Promise<void> {
+    set({ phase: 'loading', loadingModelId: modelId, lastError: null });
+    try {
+      await llm.ensureLoaded(modelId);
+      set({ loadedModelId: modelId, loadingModelId: null, phase: 'idle', contextSize: llm.getContextSize(), memoryBytes: null });
+      void get().refreshMemory();
+    } catch (error) {
+      // A start replaces the server that ran before, loaded or not.
+      const gone = { loadedModelId: llm.getLoadedModelId(), contextSize: llm.getContextSize() };
+      if (isCancelledLoad(error)) set({ ...gone, loadingModelId: null, phase: 'idle', memoryBytes: null });
+      else set({ ...gone, loadingModelId: null, phase: 'idle', lastError: messageOr(error, t('local_chat.errors.load_failed')) });
+      throw error;
+    }
+  }
+
+  // Loads and answers of every caller show here, not only the chat's own.
+  llm.watch((view) =>
+    set((s) => ({
+      loadedModelId: view.loadedModelId,
+      loadingModelId: view.loadingModelId,
+      contextSize: view.contextSize,
+      answering: view.answering,
+      memoryBytes: view.loadedModelId === s.loadedModelId ? s.memoryBytes : null,
+    })),
+  );
+  return store;
 }
 
 export const LocalLlmRuntime = createLocalLlmRuntime();

@@ -13,6 +13,8 @@ export function fakeLocalLlm(overrides: Partial<LocalLlm> = {}): LocalLlm {
     getLoadedModelId: () => null,
     getContextSize: () => null,
     serverStatus: vi.fn(async () => null),
+    recoverRunning: vi.fn(async () => undefined),
+    watch: () => () => undefined,
     isLocalLlmSupported: () => true,
     ...overrides,
   };

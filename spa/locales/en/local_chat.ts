@@ -16,6 +16,7 @@ export default {
   stop: 'Stop',
   cut_off: 'The answer reached the length limit.',
   continue: 'Continue',
+  trimmed: 'The conversation is longer than the model can take in: it no longer sees the earliest messages.',
   eject: 'Eject',
   eject_hint: 'Unload the model and free its memory',
   regenerate: 'Regenerate',

@@ -17,6 +17,7 @@ const local_chat: AreaTable<'local_chat'> = {
   stop: "Detener",
   cut_off: "La respuesta alcanzó el límite de longitud.",
   continue: "Continuar",
+  trimmed: "La conversación es más larga de lo que el modelo puede abarcar: ya no ve los primeros mensajes.",
   eject: "Expulsar",
   eject_hint: "Descargar el modelo de la memoria y liberarla",
   regenerate: "Regenerar",

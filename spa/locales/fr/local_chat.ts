@@ -17,6 +17,7 @@ const local_chat: AreaTable<'local_chat'> = {
   stop: "Arrêter",
   cut_off: "La réponse a atteint la longueur maximale.",
   continue: "Continuer",
+  trimmed: "La conversation dépasse ce que le modèle peut prendre en compte : il ne voit plus les premiers messages.",
   eject: "Éjecter",
   eject_hint: "Décharger le modèle et libérer sa mémoire",
   regenerate: "Régénérer",

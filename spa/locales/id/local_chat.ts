@@ -17,6 +17,7 @@ const local_chat: AreaTable<'local_chat'> = {
   stop: "Hentikan",
   cut_off: "Jawaban mencapai batas panjang.",
   continue: "Lanjutkan",
+  trimmed: "Percakapan ini lebih panjang daripada yang dapat ditampung model: model tidak lagi melihat pesan-pesan paling awal.",
   eject: "Keluarkan",
   eject_hint: "Lepaskan model dan kosongkan memorinya",
   regenerate: "Buat ulang",

@@ -17,6 +17,7 @@ const local_chat: AreaTable<'local_chat'> = {
   stop: "Parar",
   cut_off: "A resposta atingiu o limite de tamanho.",
   continue: "Continuar",
+  trimmed: "A conversa é mais longa do que o modelo consegue abranger: ele já não vê as primeiras mensagens.",
   eject: "Ejetar",
   eject_hint: "Descarregar o modelo e liberar a memória",
   regenerate: "Gerar novamente",

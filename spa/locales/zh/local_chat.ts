@@ -17,6 +17,7 @@ const local_chat: AreaTable<'local_chat'> = {
   stop: "停止",
   cut_off: "回答已达到长度上限。",
   continue: "继续",
+  trimmed: "对话已超出模型可容纳的长度：模型不再看到最早的消息。",
   eject: "卸载",
   eject_hint: "卸载模型并释放内存",
   regenerate: "重新生成",

@@ -102,7 +102,11 @@ describe('LocalChatScreen', () => {
       download_free_disk: () => 0,
       download_installed_bytes: () => 0,
       llm_start: () => ({ port: 4321, pid: 1, model_id: 'qwen2.5-7b' }),
-      llm_status: () => ({ running: true, port: 4321, model_id: 'qwen2.5-7b' }),
+      // Nothing runs before the chat starts its model.
+      llm_status: () =>
+        host.callsOf('llm_start').length > 0
+          ? { running: true, port: 4321, model_id: 'qwen2.5-7b' }
+          : { running: false, port: null, model_id: null },
       llm_stop: () => null,
     });
     installHost(host.bridge);

@@ -37,7 +37,7 @@ function LocalChatForModel({ modelId }: { modelId: string }) {
   const { t } = useTranslation();
   const model = findLocalModel(modelId);
   const [chat] = useState(() => createLocalChat(modelId));
-  const { turns, input, streaming, error, cutOff, continuingId, speed } = useStore(chat.store);
+  const { turns, input, streaming, error, cutOff, continuingId, speed, trimmed } = useStore(chat.store);
   const record = useLocalModels((s) => s.models[modelId]);
   const phase = useLocalLlmRuntime((s) => s.phase);
   const supported = useLocalLlmRuntime((s) => s.supported);
@@ -127,6 +127,11 @@ function LocalChatForModel({ modelId }: { modelId: string }) {
             speed={speed}
             onRegenerate={isRuntimeBusy(phase) ? undefined : () => void chat.regenerate()}
           />
+          {trimmed && (
+            <p className="lc-trimmed" role="status" data-testid="local-chat-trimmed">
+              {t('local_chat.trimmed')}
+            </p>
+          )}
           {cutOff && (
             <div className="lc-cut-off" role="status" data-testid="local-chat-cut-off">
               <span>{t('local_chat.cut_off')}</span>

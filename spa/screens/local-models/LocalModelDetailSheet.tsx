@@ -2,10 +2,11 @@ import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
 import { isLocalLlmSupported } from '../../lib/desktop-bridge';
 import { formatFileSizeBytes } from '../../lib/file-size';
-import { contextSizeFor } from '../../lib/local-llm';
+import { trainedContext } from '../../lib/local-context-size';
 import type { LocalModel } from '../../lib/local-models';
 import { LocalModelsModel, useLocalModels } from '../../model/local-models';
 import { Button, buttonClass, Sheet } from '../../ui';
+import { ContextSizeField } from './ContextSizeField';
 import { DownloadFailure } from './DownloadFailure';
 import { LocalModelProgressBar } from './LocalModelProgressBar';
 import { actionText, runDownloadAction } from './model-actions';
@@ -27,9 +28,8 @@ export function LocalModelDetailSheet({ model, onClose }: LocalModelDetailSheetP
 
   const installed = record.status === 'installed';
   const blocked = !installed && !fits;
-  // What the server is started with, not the model's own maximum, which may not fit in memory.
-  // Grouping follows the interface language.
-  const tokens = new Intl.NumberFormat(i18n.language).format(contextSizeFor(model));
+  // The model's own maximum; what it starts with is chosen below. Grouping follows the interface language.
+  const tokens = new Intl.NumberFormat(i18n.language).format(trainedContext(model));
 
   return (
     <Sheet title={model.name} onClose={onClose} testId="local-model-detail">
@@ -42,7 +42,7 @@ export function LocalModelDetailSheet({ model, onClose }: LocalModelDetailSheetP
         </div>
         <div>
           <dt>{t('local_models.fact_context')}</dt>
-          <dd>{t('local_models.context_tokens', { tokens })}</dd>
+          <dd>{t('local_models.context_up_to', { tokens })}</dd>
         </div>
         <div>
           <dt>{t('local_models.fact_ram')}</dt>
@@ -53,6 +53,7 @@ export function LocalModelDetailSheet({ model, onClose }: LocalModelDetailSheetP
           <dd className="lm-text-success">{t('local_models.cost_free')}</dd>
         </div>
       </dl>
+      {isLocalLlmSupported() && <ContextSizeField model={model} />}
       {(record.status === 'downloading' || record.status === 'paused') && (
         <LocalModelProgressBar
           bytesWritten={record.bytesWritten}

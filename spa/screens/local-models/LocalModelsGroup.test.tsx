@@ -15,6 +15,7 @@ const GIB = 1024 ** 3;
 /** The group in a host where Qwen 2.5 7B and Mistral are on disk; /health answers when `ready` resolves. */
 async function renderGroup() {
   const onDisk = new Set(['qwen2.5-7b-instruct-q4_k_m.gguf', 'mistral-7b-instruct-v0.3-q4_k_m.gguf']);
+  let running = false;
   const host = fakeHost({
     download_status: (args) =>
       onDisk.has(args.fileName)
@@ -23,9 +24,18 @@ async function renderGroup() {
     download_free_disk: () => 0,
     download_installed_bytes: () => 0,
     system_total_ram: () => 16 * GIB,
-    llm_start: (args) => ({ port: 4321, pid: 1, model_id: args.modelId }),
-    llm_status: () => ({ running: true, port: 4321, model_id: 'qwen2.5-7b', ctx: 4096, memory_bytes: 5 * GIB }),
-    llm_stop: () => null,
+    llm_start: (args) => {
+      running = true;
+      return { port: 4321, pid: 1, model_id: args.modelId };
+    },
+    llm_status: () =>
+      running
+        ? { running: true, port: 4321, model_id: 'qwen2.5-7b', ctx: 4096, memory_bytes: 5 * GIB }
+        : { running: false, port: null, model_id: null },
+    llm_stop: () => {
+      running = false;
+      return null;
+    },
   });
   installHost(host.bridge);
   const ready = deferred<Response>();

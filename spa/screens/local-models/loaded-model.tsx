@@ -14,13 +14,19 @@ export type LoadedModelState =
   | { kind: 'loading'; modelId: string }
   | { kind: 'loaded'; modelId: string; memoryBytes: number | null; contextSize: number | null };
 
-/** Which model is loading or loaded; the host's memory figure is asked for while one is loaded. */
+/**
+ * Which model is loading or loaded, whoever loaded it; the host's memory figure is asked for while
+ * one is loaded. The first use in a page asks the host for a server it still runs for an earlier page.
+ */
 export function useLoadedModel(): LoadedModelState {
-  const phase = useLocalLlmRuntime((s) => s.phase);
   const loadingModelId = useLocalLlmRuntime((s) => s.loadingModelId);
   const loadedModelId = useLocalLlmRuntime((s) => s.loadedModelId);
   const memoryBytes = useLocalLlmRuntime((s) => s.memoryBytes);
   const contextSize = useLocalLlmRuntime((s) => s.contextSize);
+
+  useEffect(() => {
+    void LocalLlmRuntime.getState().recover();
+  }, []);
 
   useEffect(() => {
     if (loadedModelId === null) return;
@@ -30,7 +36,7 @@ export function useLoadedModel(): LoadedModelState {
     return () => clearInterval(timer);
   }, [loadedModelId]);
 
-  if (phase === 'loading' && loadingModelId !== null) return { kind: 'loading', modelId: loadingModelId };
+  if (loadingModelId !== null) return { kind: 'loading', modelId: loadingModelId };
   if (loadedModelId !== null) return { kind: 'loaded', modelId: loadedModelId, memoryBytes, contextSize };
   return { kind: 'none' };
 }
@@ -61,7 +67,7 @@ export function LoadedModelFacts({ state, compact = false }: { state: LoadedMode
 /** Eject for a loaded model, Cancel for one loading; nothing otherwise. */
 export function LoadedModelAction({ state }: { state: LoadedModelState }) {
   const { t } = useTranslation();
-  const busy = useLocalLlmRuntime((s) => s.phase === 'generating');
+  const busy = useLocalLlmRuntime((s) => s.phase === 'generating' || s.answering > 0);
   if (state.kind === 'loading') {
     return (
       <Button variant="secondary" size="sm" onClick={() => void LocalLlmRuntime.getState().cancelLoading()} testId="loaded-model-cancel">
