@@ -31,7 +31,13 @@ const PASSWORD = 'quorble-demo';
 function fakeDesktopHost() {
   // Kept in step with LLM_PORT below: this function runs in the page, apart from this file.
   const LLM_PORT = 51234;
-  let running = null;
+  // The host outlives a reload of the page, and so does the server it runs.
+  const RUNNING_KEY = 'scripted-host-running';
+  let running = JSON.parse(sessionStorage.getItem(RUNNING_KEY) ?? 'null');
+  const setRunning = (value) => {
+    running = value;
+    sessionStorage.setItem(RUNNING_KEY, JSON.stringify(value));
+  };
   const installed = new Set(['qwen2.5-7b-instruct-q4_k_m.gguf']);
   const answers = {
     system_total_ram: () => 16 * 1024 ** 3,
@@ -41,12 +47,12 @@ function fakeDesktopHost() {
       installed.has(fileName)
         ? { status: 'installed', bytes_written: totalBytes, total_bytes: totalBytes }
         : { status: 'idle', bytes_written: 0, total_bytes: totalBytes },
-    llm_start: ({ modelId }) => {
-      running = modelId;
+    llm_start: ({ modelId, ctx }) => {
+      setRunning({ modelId, ctx: ctx ?? 4096 });
       return { port: LLM_PORT, pid: 4242, model_id: modelId };
     },
     llm_stop: () => {
-      running = null;
+      setRunning(null);
       return null;
     },
     // A failing download and reading aloud, for the scenes that show how failures read.
@@ -55,7 +61,7 @@ function fakeDesktopHost() {
     llm_status: () =>
       running === null
         ? { running: false, port: null, model_id: null, ctx: null, memory_bytes: null }
-        : { running: true, port: LLM_PORT, model_id: running, ctx: 4096, memory_bytes: 4.9e9 },
+        : { running: true, port: LLM_PORT, model_id: running.modelId, ctx: running.ctx, memory_bytes: 4.9e9 + running.ctx * 57344 },
   };
   const current = {
     label: 'main',
@@ -89,33 +95,52 @@ function fakeDesktopHost() {
 /** The port the scripted host "starts" its model server on; the page's requests to it are answered by `serveLocalModel`. */
 const LLM_PORT = 51234;
 
-/**
- * Answers the local model server's requests: ready at once (or never, with `loading`), a 4096-token
- * context, and a short answer with the server's timings.
- */
-/** The local chat of the served model, with one question and its answer kept from before. */
-async function openLocalChatWithTurns(page, origin) {
+/** The local chat of the served model, with one question and its answer kept from before (or `turns`). */
+async function openLocalChatWithTurns(page, origin, turns = null) {
   await page.goto(`${origin}/login`);
-  await page.evaluate(() =>
-    localStorage.setItem(
-      '@quorble:local-chat:qwen2.5-7b',
-      JSON.stringify([
-        { id: 'u1', role: 'user', content: 'What is a GGUF file?' },
-        { id: 'a1', role: 'assistant', content: 'A single file that holds a quantised model and its tokenizer.' },
-      ]),
-    ),
+  await page.evaluate(
+    (kept) => localStorage.setItem('@quorble:local-chat:qwen2.5-7b', JSON.stringify(kept)),
+    turns ?? [
+      { id: 'u1', role: 'user', content: 'What is a GGUF file?' },
+      { id: 'a1', role: 'assistant', content: 'A single file that holds a quantised model and its tokenizer.' },
+    ],
   );
   await serveLocalModel(page);
   await page.goto(`${origin}/local-chat/qwen2.5-7b`);
 }
 
+/** A conversation longer than the half of a 4096-token context that the question may use. */
+function longConversation() {
+  const turns = [];
+  for (let i = 1; i <= 12; i += 1) {
+    turns.push({ id: `u${i}`, role: 'user', content: `Question ${i}: ${'Tell me more about quantisation. '.repeat(12)}` });
+    turns.push({ id: `a${i}`, role: 'assistant', content: `Answer ${i}: ${'Quantisation stores weights in fewer bits. '.repeat(20)}` });
+  }
+  return turns;
+}
+
+/**
+ * Answers the local model server's requests: ready at once (or never, with `loading`), the context
+ * the scripted host started it with, a count of one token per four characters, and a short answer
+ * with the server's timings.
+ */
 async function serveLocalModel(page, { loading = false } = {}) {
   const cors = { 'Access-Control-Allow-Origin': '*', 'Access-Control-Allow-Headers': 'Content-Type' };
   await page.route(`http://127.0.0.1:${LLM_PORT}/**`, async (route) => {
     const path = new URL(route.request().url()).pathname;
     if (route.request().method() === 'OPTIONS') return route.fulfill({ status: 204, headers: cors });
     if (path === '/health') return loading ? undefined : route.fulfill({ status: 200, headers: cors, json: { status: 'ok' } });
-    if (path === '/props') return route.fulfill({ status: 200, headers: cors, json: { default_generation_settings: { n_ctx: 4096 } } });
+    if (path === '/props') {
+      // Asked by a page being navigated away, the answer no longer matters.
+      const ctx = await page
+        .evaluate(() => JSON.parse(sessionStorage.getItem('scripted-host-running') ?? 'null')?.ctx ?? 4096)
+        .catch(() => 4096);
+      return route.fulfill({ status: 200, headers: cors, json: { default_generation_settings: { n_ctx: ctx } } });
+    }
+    if (path === '/tokenize') {
+      const { content } = route.request().postDataJSON();
+      return route.fulfill({ status: 200, headers: cors, json: { tokens: new Array(Math.ceil(content.length / 4)).fill(1) } });
+    }
     const pieces = ['Quantised ', 'models ', 'trade ', 'a little ', 'accuracy ', 'for ', 'much ', 'less ', 'memory.'];
     const chunk = (delta, finish, extra = {}) => `data: ${JSON.stringify({ choices: [{ delta, finish_reason: finish }], ...extra })}\n\n`;
     const body =
@@ -245,6 +270,44 @@ const SCENES = [
     then: (page) => page.getByRole('button', { name: /^Mistral 7B/ }).first().click(),
   },
   {
+    name: 'local-model-context',
+    signedIn: true,
+    desktop: true,
+    path: '/profile/local-models',
+    then: (page) => page.getByRole('button', { name: /^Llama 3\.1 8B/ }).first().click(),
+  },
+  {
+    // The loaded model starts again with the size chosen for it.
+    name: 'local-model-context-loaded',
+    signedIn: true,
+    desktop: true,
+    open: async (page, origin) => {
+      await serveLocalModel(page);
+      await page.goto(`${origin}/local-chat/qwen2.5-7b`);
+      await page.getByTestId('loaded-model-eject').waitFor();
+      await page.goto(`${origin}/profile/local-models`);
+    },
+    then: async (page) => {
+      await page.getByRole('button', { name: /^Qwen 2\.5 7B/ }).first().click();
+      await page.getByTestId('local-model-context').selectOption('16384');
+    },
+    ready: (page) => page.getByText('Loaded now with 16,384 tokens.').waitFor(),
+  },
+  {
+    // Reloaded while the host still runs the model: the page shows it loaded.
+    name: 'local-models-after-reload',
+    signedIn: true,
+    desktop: true,
+    open: async (page, origin) => {
+      await serveLocalModel(page);
+      await page.goto(`${origin}/local-chat/qwen2.5-7b`);
+      await page.getByTestId('loaded-model-eject').waitFor();
+      await page.goto(`${origin}/profile/local-models`);
+      await page.reload();
+    },
+    ready: (page) => page.getByTestId('local-model-status').getByText(/in memory/).waitFor(),
+  },
+  {
     name: 'local-model-delete',
     signedIn: true,
     desktop: true,
@@ -264,6 +327,22 @@ const SCENES = [
       await page.getByTestId('local-chat-send').click();
       await page.getByTestId('local-chat-speed').waitFor();
     },
+  },
+  {
+    name: 'local-chat-trimmed',
+    desktop: true,
+    open: async (page, origin) => {
+      // The answer takes a while to wait for: no update offer may cover it meanwhile.
+      await page.addInitScript(() => (window.__QUORBLE_SCENE_OFFLINE__ = true));
+      await openLocalChatWithTurns(page, origin, longConversation());
+    },
+    then: async (page) => {
+      await page.getByTestId('loaded-model-eject').waitFor();
+      await page.getByTestId('local-chat-input').fill('And what does it cost?');
+      await page.getByTestId('local-chat-send').click();
+      await page.getByTestId('local-chat-speed').waitFor();
+    },
+    ready: (page) => page.getByTestId('local-chat-trimmed').waitFor(),
   },
   {
     name: 'local-chat-read-aloud-failed',
