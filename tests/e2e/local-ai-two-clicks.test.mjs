@@ -18,6 +18,15 @@ describe('a local model from the home screen', { timeout: 600_000 }, () => {
   let page;
 
   const path = () => quorble.execute('return location.pathname;');
+  const chooseContext = async (tokens) => {
+    await waitFor('the context choice', () => page.exists('[data-testid="local-model-context"]:not(:disabled)'));
+    await quorble.execute(
+      `const select = document.querySelector('[data-testid="local-model-context"]');
+       select.value = arguments[0];
+       select.dispatchEvent(new Event('change', { bubbles: true }));`,
+      [tokens],
+    );
+  };
   const status = async () => {
     const answer = await quorble.invoke('llm_status');
     assert.equal(answer.ok, true, JSON.stringify(answer));
@@ -94,5 +103,52 @@ describe('a local model from the home screen', { timeout: 600_000 }, () => {
     await page.click(`${ROW} [data-testid="loaded-model-eject"]`);
     await waitFor('the server to stop', async () => (await status()).running === false);
     await waitFor('the row to show no loaded model', async () => !(await page.exists(`${ROW} [data-testid="loaded-model-eject"]`)));
+  });
+
+  // 2048 is below the default, so this machine offers it whatever its memory.
+  it('a context chosen in the detail sheet is the one the model starts with, and the status says so', async () => {
+    await quorble.navigate('quorble://app/profile/local-models');
+    await quorble.clientReady();
+    await page.click(`[data-testid="local-model-card-${MODEL.id}"] .lm-card__main`, { timeoutMs: 30_000 });
+    await chooseContext('2048');
+    // Nothing runs yet: the size waits for the next start.
+    assert.equal((await status()).running, false);
+
+    await page.click('[data-testid="local-model-detail-open-chat"]');
+    await waitFor('the model to load', () => page.exists('[data-testid="loaded-model-eject"]'), {
+      timeoutMs: ANSWER_TIMEOUT_MS,
+      intervalMs: 250,
+    });
+    assert.equal((await status()).ctx, 2048);
+    assert.match(await page.text('[data-testid="loaded-model-facts"]'), /2,048-token context/);
+  });
+
+  it('choosing another context for the loaded model starts it again with that one', async () => {
+    await quorble.execute('history.back();');
+    await page.click(`[data-testid="local-model-card-${MODEL.id}"] .lm-card__main`, { timeoutMs: 30_000 });
+    await chooseContext('4096');
+    await waitFor('the model to start again', async () => (await status()).ctx === 4096, { timeoutMs: ANSWER_TIMEOUT_MS });
+    // The host records the new server at once; the sheet says so once it has loaded.
+    await waitFor(
+      'the sheet to show the new context',
+      async () => (await page.text('[data-testid="local-model-context-loaded"]')) === 'Loaded now with 4,096 tokens.',
+      { timeoutMs: ANSWER_TIMEOUT_MS, intervalMs: 250 },
+    );
+  });
+
+  it('after a reload the page shows the model the host still runs, loaded, and its Eject stops it', async () => {
+    const before_ = await status();
+    await quorble.navigate('quorble://app/profile/local-models');
+    await quorble.clientReady();
+    const facts = await waitFor('the loaded model', async () => {
+      const text = await page.text('[data-testid="local-model-status"] [data-testid="loaded-model-facts"]');
+      return text?.includes('in memory') ? text : undefined;
+    }, { timeoutMs: 30_000, intervalMs: 250 });
+    assert.match(facts, /^Loaded · [\d.,]+ [kMG]B in memory · 4,096-token context$/);
+    // Taken over, not started again.
+    assert.equal((await status()).port, before_.port);
+
+    await page.click('[data-testid="local-model-status"] [data-testid="loaded-model-eject"]');
+    await waitFor('the server to stop', async () => (await status()).running === false);
   });
 });
