@@ -85,5 +85,11 @@ describe('a local assistant answering in a service chat', { timeout: 600_000 }, 
       return texts.find((t) => t.includes(report.response.trim().slice(0, 20)));
     });
     assert.ok(shown);
+    // The model the answer loaded shows in the chat list as loaded, as one its own chat loads does.
+    const facts = await waitFor('the loaded model in the chat list', () =>
+      page.text(`[data-testid="local-models-group-${MODEL.id}"] [data-testid="loaded-model-facts"]`),
+      { timeoutMs: 30_000, intervalMs: 250 });
+    assert.match(facts, /^Loaded/);
+    assert.equal(await page.exists(`[data-testid="local-models-group-${MODEL.id}"] [data-testid="loaded-model-eject"]`), true);
   });
 });
