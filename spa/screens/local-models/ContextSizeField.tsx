@@ -36,7 +36,7 @@ export function ContextSizeField({ model }: { model: LocalModel }) {
   };
 
   return (
-    <label className="ui-field lm-context">
+    <label className="ui-field">
       <span className="ui-field__label">{t('local_models.context_size')}</span>
       <select
         className="ui-field__input"
