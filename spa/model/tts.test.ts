@@ -131,6 +131,10 @@ describe('a reading that fails', () => {
     ['the browser has no audio device', { error: 'audio-hardware' }, 'No audio output device is available.'],
     ['the browser has no voice for the language', { error: 'language-unavailable' }, 'No voice is installed for this language.'],
     ['the browser cannot synthesise', { error: 'synthesis-unavailable' }, 'Speech is not available on this device.'],
+    ['the host has no sound device', 'audio output failed: No such file or directory', 'No audio output device is available.'],
+    ['espeak-ng has no such voice', 'Error: The specified espeak-ng voice does not exist.', 'No voice is installed for this language.'],
+    ['the host’s speech program ended with an error', 'speech program exited with code 2', 'speech program exited with code 2'],
+    ['neither Windows synthesizer spoke', 'sapi failed: Exception calling Speak', 'sapi failed: Exception calling Speak'],
     ['an unknown host failure, in its own words', 'speech job failed: broken pipe', 'speech job failed: broken pipe'],
   ])('says so when %s', (_case, error, description) => {
     const { speech, requests } = fakeSpeech(false);

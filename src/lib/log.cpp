@@ -38,13 +38,13 @@ bool continues_a_character(char byte) { return (static_cast<unsigned char>(byte)
 
 }  // namespace
 
-std::string record_text(std::string_view message) {
+std::string record_text(std::string_view message, std::size_t max_bytes) {
   std::string out;
-  out.reserve(std::min(message.size(), MaxRecordBytes));
+  out.reserve(std::min(message.size(), max_bytes));
   std::size_t taken = 0;
   for (char escape[5]; taken < message.size(); ++taken) {
     auto const text = written_as(message[taken], escape);
-    if (out.size() + text.size() > MaxRecordBytes) break;
+    if (out.size() + text.size() > max_bytes) break;
     out += text;
   }
   if (taken == message.size()) return out;

@@ -45,8 +45,8 @@ inline constexpr std::size_t MaxRecordBytes = 16 * 1024;
 std::string_view level_name(Level level);
 // The message as it goes into a line: control characters escaped ("\n",
 // "\x1b"), so that no text can start a record of its own, and cut at
-// MaxRecordBytes with a note of the whole length.
-std::string record_text(std::string_view message);
+// `max_bytes` with a note of the whole length.
+std::string record_text(std::string_view message, std::size_t max_bytes = MaxRecordBytes);
 std::string format_line(std::chrono::system_clock::time_point when, std::string_view target, Level level,
                         std::string_view message);
 

@@ -26,12 +26,20 @@ std::int32_t words_per_minute(std::int32_t rate) {
   return (NormalWordsPerMinute * tenths + NormalPaceTenths / 2) / NormalPaceTenths;
 }
 
+std::optional<std::string> espeak_failure(std::string_view line) {
+  constexpr std::string_view AudioError = "error: ";  // lower case: "Error: " is espeak-ng's own
+  if (!line.starts_with(AudioError)) return std::nullopt;
+  return "audio output failed: " + std::string(line.substr(AudioError.size()));
+}
+
 LaunchPlan espeak_plan(SpeechRequest const& request, std::filesystem::path const& program,
                        std::optional<std::filesystem::path> const& wav_file) {
   // --stdin takes the text whole; without it every line would be spoken as
   // a sentence of its own.
-  LaunchPlan plan{program, {"-b", Utf8InputEncoding, "-s", std::to_string(words_per_minute(request.rate))},
-                  request.text};
+  LaunchPlan plan{program,
+                  {"-b", Utf8InputEncoding, "-s", std::to_string(words_per_minute(request.rate))},
+                  request.text,
+                  espeak_failure};
   if (!request.lang.empty()) {
     plan.args.emplace_back("-v");
     plan.args.push_back(request.lang);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "tts/speech_backend.h"
@@ -21,6 +22,13 @@ inline constexpr std::int32_t NormalWordsPerMinute = 175;
 // of its normal words per minute, rounded half up: −10 to −5 give 88, 0
 // gives 175, 10 gives 350.
 std::int32_t words_per_minute(std::int32_t rate);
+
+// espeak-ng (1.51) reports a sound output it cannot open or write to as a
+// line "error: <the system's text>" and still exits 0; its own failures
+// ("Error: ...") come with an error status. The ALSA and PulseAudio lines
+// that may come before it are no failure: they also appear while speech
+// plays. Answers "audio output failed: <text>" for such a line.
+std::optional<std::string> espeak_failure(std::string_view line);
 
 // `wav_file` writes the speech there instead of playing it.
 LaunchPlan espeak_plan(SpeechRequest const& request, std::filesystem::path const& program,

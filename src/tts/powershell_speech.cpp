@@ -10,6 +10,9 @@ namespace quorble::tts {
 //   own parsing of -Command disagree about them.
 // - Standard error always gets the voice list, so every request that reaches
 //   the synthesizer leaves one diagnostic line in the host's log.
+// - When neither synthesizer spoke it exits with status 1: the host then
+//   answers the last line, "sapi failed: ...", as the reason, instead of a
+//   silence nobody can explain.
 std::string_view const PowerShellScriptBody = R"PS(
 $ErrorActionPreference='Stop'
 $text=(New-Object System.IO.StreamReader([Console]::OpenStandardInput(),[System.Text.Encoding]::UTF8)).ReadToEnd()
@@ -53,6 +56,7 @@ try{
     $sapi.Speak($text)
   }catch{
     [Console]::Error.WriteLine('sapi failed: '+$_)
+    exit 1
   }
 }
 )PS";
@@ -68,7 +72,8 @@ std::string powershell_script(std::string_view lang, std::int32_t rate) {
 LaunchPlan powershell_plan(SpeechRequest const& request, std::filesystem::path const& program) {
   return LaunchPlan{program,
                     {"-NoProfile", "-NonInteractive", "-Command", powershell_script(request.lang, request.rate)},
-                    request.text};
+                    request.text,
+                    {}};  // the script's error status is its only failure
 }
 
 std::vector<std::string> taskkill_args(std::int64_t pid) { return {"/F", "/T", "/PID", std::to_string(pid)}; }

@@ -5,8 +5,10 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "lib/utf8_text.h"
+#include "tts/speech_outcome.h"
 
 namespace quorble::tts {
 
@@ -34,9 +36,13 @@ bool record(SpeechSlot& slot, std::uint64_t request, std::shared_ptr<platform::C
   return true;
 }
 
-void forget(SpeechSlot& slot, std::uint64_t request) {
+// False when a stop or a newer request took the speech out of the slot: then
+// its end, whatever the status, is no failure.
+bool forget(SpeechSlot& slot, std::uint64_t request) {
   std::lock_guard lock(slot.mutex);
-  if (slot.speaking && slot.speaking->request == request) slot.speaking.reset();
+  if (!slot.speaking || slot.speaking->request != request) return false;
+  slot.speaking.reset();
+  return true;
 }
 
 std::string_view trim(std::string_view text) {
@@ -44,6 +50,15 @@ std::string_view trim(std::string_view text) {
   auto const first = text.find_first_not_of(Blank);
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(Blank) - first + 1);
+}
+
+std::string joined(std::vector<std::string> const& lines) {
+  std::string all;
+  for (auto const& line : lines) {
+    if (&line != &lines.front()) all += '\n';
+    all += line;
+  }
+  return all;
 }
 
 // Runs on the blocking pool until the speech process has ended.
@@ -63,22 +78,20 @@ Result<Unit> run_speech(std::shared_ptr<SpeechSlot> const& slot, LaunchPlan plan
     child->close_stdin();
   });
 
-  std::string errors;
-  bool first_line = true;
+  SpeechRun run;
   while (auto event = events.next()) {
-    if (auto const* line = std::get_if<platform::StderrLine>(&*event)) {
-      if (!first_line) errors += '\n';
-      errors += line->bytes;
-      first_line = false;
-    }
+    if (auto* line = std::get_if<platform::StderrLine>(&*event)) run.stderr_lines.push_back(std::move(line->bytes));
+    if (auto* end = std::get_if<platform::Terminated>(&*event)) run.end = *end;
   }
   writer.join();
-  forget(*slot, request);
+  bool const stopped = !forget(*slot, request);
 
   // Lossy rather than dropped: a diagnostic in another code page is still
   // worth reading.
-  auto const text = lossy_utf8(trim(errors));
+  auto const text = lossy_utf8(trim(joined(run.stderr_lines)));
   if (!text.empty()) logger.warn(log::TargetTts, "[tts] " + text);
+  if (stopped) return Unit{};
+  if (auto reason = speech_failure(run, plan.failure_line)) return fail(std::move(*reason));
   return Unit{};
 }
 

@@ -18,8 +18,10 @@ struct Context {
 
 // Ends the running speech, if any, then speaks args {text, rate?, lang?};
 // answers null once the speech process has ended, also when it was killed
-// by a newer request or a stop. Fails only when the program cannot be
-// started, with the system's text.
+// by a newer request or a stop. Fails when the program cannot be started,
+// with the system's text, and when it ran but did not speak, with its own
+// short reason (speech_outcome.h): the page tells the user, who would
+// otherwise hear nothing and learn nothing.
 Result<json> speak(Context const& context, json const& args);
 
 // Ends the running speech, if any; answers null.

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/result.h"
@@ -13,10 +15,16 @@
 
 namespace quorble::tts {
 
+// A line of the program's standard error that tells of a failed speech even
+// when the program exits normally, turned into the reason; null for any
+// other line.
+using FailureLine = std::function<std::optional<std::string>(std::string_view line)>;
+
 struct LaunchPlan {
   std::filesystem::path program;
   std::vector<std::string> args;  // after the program's own name
   std::string stdin_text;         // written as UTF-8, then standard input is closed
+  FailureLine failure_line;       // empty: only an error status is a failure
 };
 
 // Fails only when the speech program cannot be found; the error is what the

@@ -55,7 +55,7 @@ TEST(TtsPowerShell, BodyHoldsTheFixedStatementsAndNoDoubleQuote) {
            "Add-Type -AssemblyName System.Speech",
            "'sapi voices: '",
            "$sapi.Rate=$rate",
-           "'sapi failed: '",
+           "[Console]::Error.WriteLine('sapi failed: '+$_)\n    exit 1",
        }) {
     EXPECT_NE(body.find(piece), std::string_view::npos) << piece;
   }

@@ -11,6 +11,8 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "app/app.h"
 #include "tts/espeak_speech.h"
 #include "tts/speech.h"
+#include "tts/speech_outcome.h"
 #include "support/test_files.h"
 
 namespace quorble::tts {
@@ -52,7 +55,10 @@ class TtsSpeechTest : public ::testing::Test {
     app_.tts.backend = [this](SpeechRequest const& request) -> Result<LaunchPlan> {
       std::lock_guard lock(mutex_);
       requests_.push_back(request);
-      return LaunchPlan{FakeChild, actions_[request.text], request.text};
+      auto plan = plans_[request.text];
+      plan.program = FakeChild;
+      plan.stdin_text = request.text;
+      return plan;
     };
   }
 
@@ -66,9 +72,11 @@ class TtsSpeechTest : public ::testing::Test {
     fs::remove_all(root_, ec);
   }
 
-  void speak_as(std::string const& text, std::vector<std::string> actions) {
+  // `failure_line` reads the fake's standard error as the real program's
+  // would be read.
+  void speak_as(std::string const& text, std::vector<std::string> actions, FailureLine failure_line = {}) {
     std::lock_guard lock(mutex_);
-    actions_[text] = std::move(actions);
+    plans_[text] = LaunchPlan{{}, std::move(actions), {}, std::move(failure_line)};
   }
 
   std::shared_future<Result<json>> speak_async(json args) {
@@ -105,7 +113,7 @@ class TtsSpeechTest : public ::testing::Test {
   log::Logger logger_;
   App app_;
   std::mutex mutex_;
-  std::map<std::string, std::vector<std::string>> actions_;
+  std::map<std::string, LaunchPlan> plans_;
   std::vector<SpeechRequest> requests_;
   std::vector<std::shared_future<Result<json>>> calls_;
 };
@@ -127,8 +135,6 @@ TEST_F(TtsSpeechTest, AnswersNullOnceSpokenAndLogsStandardErrorAsOneWarning) {
            OutputCase{"bytes", {"err:voices: \\xff", "err:failed"}, WarnPrefix + "[tts] voices: " + Replacement + "\\nfailed\n"},
            OutputCase{"blank", {"err: \\t ", "err:"}, ""},
            OutputCase{"", {"err-stdin"}, ""},
-           OutputCase{"status", {"exit:3"}, ""},
-           OutputCase{"signal", {"raise:9"}, ""},
        }) {
     speak_as(c.text, c.actions);
     auto const logged_before = log_text().size();  // the logger keeps its file open
@@ -136,6 +142,68 @@ TEST_F(TtsSpeechTest, AnswersNullOnceSpokenAndLogsStandardErrorAsOneWarning) {
     EXPECT_EQ(log_text().substr(logged_before), c.log) << c.text;
   }
 }
+
+// How a run that did not speak is answered, so that the page can say why
+// instead of leaving the user in silence.
+struct OutcomeCase {
+  std::string name;
+  std::vector<std::string> actions;
+  FailureLine failure_line;
+  std::optional<std::string> failure;  // null: answered null
+};
+
+void PrintTo(OutcomeCase const& c, std::ostream* os) { *os << c.name; }
+
+class TtsSpeechOutcome : public TtsSpeechTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(TtsSpeechOutcome, AnswersNullOrWhyNothingWasSpoken) {
+  auto const& c = GetParam();
+  speak_as("text", c.actions, c.failure_line);
+  auto const r = tts::speak(app_.tts_context(), {{"text", "text"}});
+  if (!c.failure) return expect_null(r);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message, *c.failure);
+}
+
+std::string const AlsaNoDevice = "err:ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default";
+std::string const LongLine(1000, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TtsSpeechOutcome,
+    ::testing::Values(
+        OutcomeCase{"EspeakClean", {"exit:0"}, espeak_failure, std::nullopt},
+        OutcomeCase{"EspeakWithoutASoundDevice",
+                    {AlsaNoDevice, "err:error: No such file or directory", "err:error: second", "exit:0"},
+                    espeak_failure,
+                    "audio output failed: No such file or directory"},
+        // The sound system's chatter also comes while speech plays.
+        OutcomeCase{"EspeakWithOnlyAWarning",
+                    {"err:ALSA lib pcm_dmix.c:1032:(snd_pcm_dmix_open) unable to open slave", "exit:0"},
+                    espeak_failure,
+                    std::nullopt},
+        OutcomeCase{"EspeakOwnErrorWithStatus",
+                    {"err:Error: The specified espeak-ng voice does not exist.", "exit:1"},
+                    espeak_failure,
+                    "Error: The specified espeak-ng voice does not exist."},
+        OutcomeCase{"ErrorLineEscaped", {"err:error: bad \x1b[31m red"}, espeak_failure,
+                    "audio output failed: bad \\x1b[31m red"},
+        OutcomeCase{"ErrorLineCut", {"err:error: " + LongLine}, espeak_failure,
+                    "audio output failed: " + std::string(MaxReasonBytes - 21, 'x') + " [cut: 1021 bytes in all]"},
+        OutcomeCase{"StatusWithoutOutput", {"exit:2"}, {}, "speech program exited with code 2"},
+        OutcomeCase{"StatusAfterOutput", {"err:first", "err:last said", "err: ", "exit:2"}, {}, "last said"},
+        OutcomeCase{"KilledFromOutside", {"err:speaking", "raise:9"}, {}, "speech program ended by signal 9"},
+        // The Windows script: a failed first synthesizer is no failure while
+        // the second speaks; both failing exits with status 1.
+        OutcomeCase{"ScriptFallbackSpoke",
+                    {"err:winrt voices: en-US", "err:winrt failed: no winrt voice for 'xx'", "err:sapi voices: en-US"},
+                    {},
+                    std::nullopt},
+        OutcomeCase{"ScriptBothFailed",
+                    {"err:winrt voices: ", "err:winrt failed: boom", "err:sapi voices: ",
+                     "err:sapi failed: no audio device", "exit:1"},
+                    {},
+                    "sapi failed: no audio device"}),
+    [](auto const& info) { return info.param.name; });
 
 struct ArgsCase {
   json args;
@@ -199,7 +267,7 @@ TEST_F(TtsSpeechTest, StopWhileTheProgramStartsEndsItOnceStarted) {
 
 TEST_F(TtsSpeechTest, MissingProgramAnswersTheSystemErrorAndLeavesNothingRecorded) {
   app_.tts.backend = [this](SpeechRequest const& request) -> Result<LaunchPlan> {
-    return LaunchPlan{root_ / "no-such-speech-program", {}, request.text};
+    return LaunchPlan{root_ / "no-such-speech-program", {}, request.text, {}};
   };
   auto const r = tts::speak(app_.tts_context(), {{"text", "hello"}});
   ASSERT_FALSE(r);
@@ -220,8 +288,49 @@ TEST_F(TtsSpeechTest, EspeakSpeaksToTheNullDeviceAndReportsAnUnknownVoice) {
   expect_null(tts::speak(app_.tts_context(), {{"text", "Hello, world.\nA second line."}, {"rate", 5}, {"lang", "en-US"}}));
   EXPECT_EQ(log_text(), "");
 
-  expect_null(tts::speak(app_.tts_context(), {{"text", "Hello"}, {"lang", "en_US"}}));
+  auto const unknown = tts::speak(app_.tts_context(), {{"text", "Hello"}, {"lang", "en_US"}});
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error().message, "Error: The specified espeak-ng voice does not exist.");
   EXPECT_EQ(log_text(), WarnPrefix + "[tts] Error: The specified espeak-ng voice does not exist.\n");
+}
+
+// Sets an environment variable for the programs a test starts, and puts the
+// old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(char const* name, std::string const& value) : name_(name) {
+    if (char const* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+  ScopedEnv(ScopedEnv const&) = delete;
+  ScopedEnv& operator=(ScopedEnv const&) = delete;
+
+ private:
+  char const* name_;
+  std::optional<std::string> old_;
+};
+
+// The real program on a machine without a sound device: neither PulseAudio
+// nor ALSA can be opened. It exits 0; the answer still says it was not heard.
+TEST_F(TtsSpeechTest, EspeakWithoutASoundDeviceAnswersThatTheAudioOutputFailed) {
+  char const* path = std::getenv("PATH");
+  auto const espeak = find_program(EspeakProgram, path == nullptr ? "" : path);
+  if (!espeak) GTEST_SKIP() << "espeak-ng is not installed";
+  app_.tts.backend = [program = espeak.value()](SpeechRequest const& request) -> Result<LaunchPlan> {
+    return espeak_plan(request, program);
+  };
+  test::spit(root_ / "empty-alsa.conf", "");
+  ScopedEnv const no_pulse("PULSE_SERVER", "unix:" + (root_ / "no-pulse-server").string());
+  ScopedEnv const no_alsa("ALSA_CONFIG_PATH", (root_ / "empty-alsa.conf").string());
+
+  auto const r = tts::speak(app_.tts_context(), {{"text", "Hello"}});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message, "audio output failed: No such file or directory");
+  EXPECT_NE(log_text().find("[tts] "), std::string::npos);
 }
 
 // Speech is really produced: the same program written to a file instead of

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "app/app.h"
@@ -61,6 +63,36 @@ TEST_F(WindowsSpeechTest, PowerShellReceivesTheScriptAsOneArgumentAndTheTextOnSt
   // Standard error reaches the log as one warning.
   EXPECT_NE(slurp(dir_.path() / "host.log").find("[quorble_desktop_lib::tts][WARN] [tts] recorded\n"),
             std::string::npos);
+}
+
+// The script exits with status 1 when neither synthesizer spoke; its last
+// line is the reason the page shows.
+TEST_F(WindowsSpeechTest, ScriptThatDidNotSpeakAnswersItsLastLine) {
+  app_.tts.backend = [](SpeechRequest const& request) -> Result<LaunchPlan> {
+    return LaunchPlan{test::test_child(),
+                      {"err:winrt voices: ", "err:winrt failed: boom", "err:sapi failed: no audio device", "exit:1"},
+                      request.text,
+                      {}};
+  };
+  auto const answer = speak(app_.tts_context(), {{"text", "hello"}});
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error().message, "sapi failed: no audio device");
+}
+
+// A speech ended by taskkill or TerminateProcess exits with an error status
+// on Windows; being stopped is still no failure.
+TEST_F(WindowsSpeechTest, StoppedSpeechAnswersNull) {
+  auto const marker = dir_.path() / "speaking.pid";
+  app_.tts.backend = [&marker](SpeechRequest const& request) -> Result<LaunchPlan> {
+    return LaunchPlan{test::test_child(), {"grandchild:" + test::utf8(marker), "hang"}, request.text, {}};
+  };
+  auto running = std::async(std::launch::async, [this] { return speak(app_.tts_context(), {{"text", "long"}}); });
+  ASSERT_NE(test::read_pid(marker), 0u);
+  ASSERT_TRUE(stop(app_.tts_context()));
+  ASSERT_EQ(running.wait_for(std::chrono::milliseconds{test::GiveUpAfterMs}), std::future_status::ready);
+  auto const answer = running.get();
+  ASSERT_TRUE(answer) << answer.error().message;
+  EXPECT_EQ(answer.value(), json(nullptr));
 }
 
 TEST_F(WindowsSpeechTest, StoppingRunsTaskkillForTheWholeTreeAndEndsTheSpeech) {
