@@ -44,6 +44,11 @@ export interface DownloadProgress {
   total_bytes: number;
 }
 
+/** "files_save_text": where the host wrote the file, in full. */
+export interface SavedFile {
+  path: string;
+}
+
 /** An argument the host treats as optional: absent and null mean the same. */
 type Optional<T> = T | null | undefined;
 
@@ -72,6 +77,8 @@ export interface DesktopCommands {
   /** Answers once the speech has ended or was stopped. `rate` is −10..10. */
   tts_speak: { args: { text: string; rate?: Optional<number>; lang?: Optional<string> }; result: null };
   tts_stop: { args: void; result: null };
+  /** Writes the text into the user's downloads folder under the first free "name (n).ext". */
+  files_save_text: { args: { fileName: string; text: string }; result: SavedFile };
   js_log: { args: { level: string; message: string }; result: null };
 }
 
@@ -138,5 +145,6 @@ export const DESKTOP_COMMAND_KEYS: { readonly [K in DesktopCommandName]: Readonl
   system_total_ram: [],
   tts_speak: ['text', 'rate', 'lang'],
   tts_stop: [],
+  files_save_text: ['fileName', 'text'],
   js_log: ['level', 'message'],
 };

@@ -41,6 +41,10 @@ llm::Context App::llm_context() { return {llm, dirs, sidecar_dir, blocking, logg
 
 tts::Context App::tts_context() { return {tts, blocking, logger}; }
 
+files::Context App::files_context() {
+  return {[this] { return downloads_dir(); }};
+}
+
 void App::post_to_main(std::function<void()> task) {
   PostToMain post;
   {

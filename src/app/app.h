@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "download/download_state.h"
+#include "files/save_text.h"
 #include "lib/bridge_router.h"
 #include "lib/command_table.h"
 #include "lib/log.h"
@@ -48,12 +49,16 @@ class App {
   [[nodiscard]] download::Context download_context();
   [[nodiscard]] llm::Context llm_context();
   [[nodiscard]] tts::Context tts_context();
+  [[nodiscard]] files::Context files_context();
 
   log::Logger& logger;
   AppDirs const dirs;
   // Where companion programs such as llama-server are looked up: beside the
   // executable in the program, anywhere a test puts its own.
   std::filesystem::path sidecar_dir = platform::executable_dir();
+  // Where the page's saved files go: the user's downloads folder in the
+  // program, a folder of its own in a test.
+  std::function<std::filesystem::path()> downloads_dir = platform::downloads_dir;
   TaskPool workers{"worker", MaxWorkerThreads};
   TaskPool blocking{"blocking", MaxBlockingThreads};
   llm::LlmState llm;

@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "download/downloader.h"
 #include "download/resources.h"
+#include "files/save_text.h"
 #include "lib/js_log.h"
 #include "llm/supervisor.h"
 #include "tts/speech.h"
@@ -13,6 +14,7 @@ void register_desktop_commands(App& app) {
   auto const llm = app.llm_context();
   auto const downloads = app.download_context();
   auto const speech = app.tts_context();
+  auto const saved_files = app.files_context();
   AppDirs const& dirs = app.dirs;
   table.add({"llm_start",
              {required_string("modelId"), required_string("modelPath"), optional_int("port", U16Range),
@@ -44,6 +46,10 @@ void register_desktop_commands(App& app) {
              Runs::Async,
              [speech](json const& a) { return tts::speak(speech, a); }});
   table.add({"tts_stop", {}, Runs::Sync, [speech](json const&) { return tts::stop(speech); }});
+  table.add({"files_save_text",
+             {required_string("fileName"), required_string("text")},
+             Runs::Async,
+             [saved_files](json const& a) { return files::save_text(saved_files, a); }});
   table.add({"js_log",
              {required_string("level"), required_string("message")},
              Runs::Sync,

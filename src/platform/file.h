@@ -46,4 +46,9 @@ class File {
   Native native_ = None;
 };
 
+// Gives `from` the name `to` unless a file of that name exists: answers
+// false then, and nothing has changed. Never replaces a file, not even one
+// that appears while this runs.
+Result<bool> rename_unless_taken(std::filesystem::path const& from, std::filesystem::path const& to);
+
 }  // namespace quorble::platform

@@ -17,6 +17,11 @@ AppDirs app_dirs();
 // the web view's storage with the sign-in tokens.
 Result<Unit> make_private_dir(std::filesystem::path const& dir);
 std::filesystem::path executable_dir();
+// The user's downloads folder, where files the user saves go; it may not
+// exist yet. Linux: XDG_DOWNLOAD_DIR of user-dirs.dirs, else ~/Downloads when
+// it exists, else the home folder. Windows: the Downloads known folder.
+// Empty when the system names none.
+std::filesystem::path downloads_dir();
 // The program's own arguments, read without help from main().
 std::vector<std::string> command_line();
 // Runs `job` on a new thread with the given stack size and waits for it.

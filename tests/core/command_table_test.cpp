@@ -27,6 +27,7 @@ class CommandTableTest : public ::testing::Test {
              ("quorble-commands-" + std::to_string(::getpid()) + "-" + flat_test_name())),
         logger_(log::Config{log::Level::Warn, {}, nullptr, [] { return std::chrono::system_clock::now(); }}),
         app_(logger_, AppDirs{dir_ / "data", dir_ / "logs"}) {
+    app_.downloads_dir = [this] { return dir_ / "Downloads"; };  // never the user's own
     register_desktop_commands(app_);
   }
   ~CommandTableTest() override { std::filesystem::remove_all(dir_); }
@@ -116,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArgCase{"tts_speak", {{"text", "hi"}, {"rate", -10}, {"lang", nullptr}}, ""},
         ArgCase{"tts_speak", {{"text", "hi"}, {"rate", 2147483648}},
                 "tts_speak: argument rate must be an integer from -2147483648 to 2147483647"},
+        ArgCase{"files_save_text", {{"fileName", "a.txt"}}, "files_save_text: missing required argument text"},
+        ArgCase{"files_save_text", {{"fileName", 7}, {"text", "t"}},
+                "files_save_text: argument fileName must be a string"},
         ArgCase{"js_log", {{"level", "warn"}, {"message", "m"}, {"unknownKey", {1, 2}}}, ""},
         ArgCase{"js_log", {{"level", "warn"}}, "js_log: missing required argument message"},
         ArgCase{"llm_status", nullptr, ""},
@@ -125,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CommandTableTest, HasExactlyTheDesktopCommands) {
   std::vector<std::string> const expected{
       "download_cancel", "download_free_disk", "download_installed_bytes", "download_pause",
-      "download_remove", "download_start",     "download_status",          "js_log",
+      "download_remove", "download_start",     "download_status",          "files_save_text", "js_log",
       "llm_start",       "llm_status",         "llm_stop",                 "system_total_ram",
       "tts_speak",       "tts_stop"};
   EXPECT_EQ(app_.commands.names(), expected);

@@ -1,6 +1,7 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -79,6 +80,20 @@ Result<Unit> File::close() {
   // systems.
   if (::close(std::exchange(native_, None)) != 0) return fail(errno_text(errno));
   return Unit{};
+}
+
+Result<bool> rename_unless_taken(std::filesystem::path const& from, std::filesystem::path const& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  // File systems without RENAME_NOREPLACE: a hard link is never made over an
+  // existing name either.
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return fail(errno_text(errno));
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    return fail(errno_text(errno));
+  }
+  (void)::unlink(from.c_str());  // the file is in place; a leftover name is only untidy
+  return true;
 }
 
 }  // namespace quorble::platform

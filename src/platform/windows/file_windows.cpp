@@ -92,4 +92,12 @@ Result<Unit> File::close() {
   return Unit{};
 }
 
+Result<bool> rename_unless_taken(std::filesystem::path const& from, std::filesystem::path const& to) {
+  // Without MOVEFILE_REPLACE_EXISTING an existing name is refused.
+  if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  DWORD const error = ::GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+  return fail(win_error_text(error));
+}
+
 }  // namespace quorble::platform

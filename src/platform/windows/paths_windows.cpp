@@ -51,6 +51,8 @@ Result<Unit> make_private_dir(std::filesystem::path const& dir) {
   return Unit{};
 }
 
+std::filesystem::path downloads_dir() { return known_folder(FOLDERID_Downloads); }
+
 std::filesystem::path executable_dir() {
   std::wstring buffer(LongPathChars, L'\0');
   DWORD const length = ::GetModuleFileNameW(nullptr, buffer.data(), LongPathChars);
