@@ -57,7 +57,11 @@ function fakeDesktopHost() {
     },
     // A failing download and reading aloud, for the scenes that show how failures read.
     download_start: () => Promise.reject('request failed: Could not resolve host: huggingface.co'),
-    tts_speak: () => Promise.reject('No such file or directory'),
+    tts_speak: () => Promise.reject('audio output failed: No such file or directory'),
+    files_save_text: ({ fileName }) =>
+      window.__QUORBLE_SCENE_SAVE_FAILS__
+        ? Promise.reject('cannot save file: /home/ada/Downloads: Permission denied')
+        : { path: `/home/ada/Downloads/${fileName.replace(/\.txt$/, ' (2).txt')}` },
     llm_status: () =>
       running === null
         ? { running: false, port: null, model_id: null, ctx: null, memory_bytes: null }
@@ -178,6 +182,22 @@ async function signIn(page, origin) {
   await page.getByRole('button', { name: 'Sign in', exact: true }).click();
   await page.locator('[data-testid="shell-wide"], [data-testid="shell-narrow"]').first().waitFor();
 }
+
+async function openDebugLogsWithAnEntry(page, origin) {
+  await page.evaluate(() =>
+    localStorage.setItem(
+      '@quorble:debug:logs',
+      JSON.stringify([{ id: '1-a', ts: Date.now(), level: 'error', tag: 'desktop-updater', message: '[desktop-updater] update check/install failed' }]),
+    ),
+  );
+  await page.goto(`${origin}/profile/debug-logs`);
+}
+
+/** Exports and waits for the line that says how it went. */
+const exportDebugLogs = (outcomeTestId) => async (page) => {
+  await page.getByRole('button', { name: 'Export' }).click();
+  await page.getByTestId(outcomeTestId).waitFor();
+};
 
 /** name → how to reach it; `desktop` scenes run with the scripted bridge; `ready` waits before the picture. */
 const SCENES = [
@@ -479,22 +499,24 @@ const SCENES = [
       await page.locator('[data-testid$="-reason"]').first().waitFor();
     },
   },
+  { name: 'debug-logs-exported', signedIn: true, open: openDebugLogsWithAnEntry, then: exportDebugLogs('debug-log-exported') },
   {
-    name: 'debug-logs-exported',
+    // The host writes the file and names the real path.
+    name: 'debug-logs-exported-desktop',
     signedIn: true,
+    desktop: true,
+    open: openDebugLogsWithAnEntry,
+    then: exportDebugLogs('debug-log-exported'),
+  },
+  {
+    name: 'debug-logs-export-failed',
+    signedIn: true,
+    desktop: true,
     open: async (page, origin) => {
-      await page.evaluate(() =>
-        localStorage.setItem(
-          '@quorble:debug:logs',
-          JSON.stringify([{ id: '1-a', ts: Date.now(), level: 'error', tag: 'desktop-updater', message: '[desktop-updater] update check/install failed' }]),
-        ),
-      );
-      await page.goto(`${origin}/profile/debug-logs`);
+      await openDebugLogsWithAnEntry(page, origin);
+      await page.evaluate(() => (window.__QUORBLE_SCENE_SAVE_FAILS__ = true));
     },
-    then: async (page) => {
-      await page.getByRole('button', { name: 'Export' }).click();
-      await page.getByTestId('debug-log-exported').waitFor();
-    },
+    then: exportDebugLogs('debug-log-export-failed'),
   },
   {
     name: 'update-failed-offline',

@@ -2,17 +2,22 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useStore } from 'zustand';
 import { clearDebugLogs, debugLogStore, exportLogsAsText, loadDebugLogs } from '../lib/debug-log';
+import { isDesktopHost } from '../lib/desktop-bridge';
+import { describeError } from '../lib/desktop-update';
+import { saveTextToDownloads } from '../lib/saved-files';
 import { HostStatus } from './HostStatus';
 import { Button, PageHeader } from '../ui';
 
 export const EXPORT_FILE = 'quorble-debug-logs.txt';
 
 /**
- * Hands the text to the system's share sheet where there is one, else saves it as a file through
- * the page's downloads. Yields where it went (the file's name: the browser chooses its folder and
- * shows it), or null when the user cancelled the sharing.
+ * In the desktop program the host writes the file into the downloads folder and yields its full
+ * path; it rejects with the reason when it cannot. Elsewhere the text goes to the system's share
+ * sheet where there is one, else to the page's downloads, and this yields the file's name (the
+ * browser chooses its folder and shows it), or null when the user cancelled the sharing.
  */
 export async function exportText(text: string): Promise<string | null> {
+  if (isDesktopHost()) return saveTextToDownloads(EXPORT_FILE, text);
   const file = new File([text], EXPORT_FILE, { type: 'text/plain' });
   if (typeof navigator.canShare === 'function' && navigator.canShare({ files: [file] })) {
     try {
@@ -29,21 +34,28 @@ export async function exportText(text: string): Promise<string | null> {
   return EXPORT_FILE;
 }
 
+/** Where the last export went, or why it failed. */
+type ExportOutcome = { count: number; path: string } | { reason: string };
+
 export interface DebugLogsScreenProps {
-  /** Where the export goes; the page's downloads unless a test says otherwise. */
+  /** Where the export goes (`exportText` unless a test says otherwise); it may reject with the reason. */
   exportFile?: (text: string) => Promise<string | null>;
 }
 
 export function DebugLogsScreen({ exportFile = exportText }: DebugLogsScreenProps) {
   const { t } = useTranslation();
   const entries = useStore(debugLogStore, (s) => s.entries);
-  const [exported, setExported] = useState<{ count: number; path: string } | null>(null);
+  const [exported, setExported] = useState<ExportOutcome | null>(null);
   useEffect(() => void loadDebugLogs(), []);
 
   const runExport = async () => {
     const count = entries.length;
-    const path = await exportFile(exportLogsAsText(entries));
-    if (path !== null) setExported({ count, path });
+    try {
+      const path = await exportFile(exportLogsAsText(entries));
+      setExported(path === null ? null : { count, path });
+    } catch (error) {
+      setExported({ reason: describeError(error) });
+    }
   };
 
   return (
@@ -58,13 +70,18 @@ export function DebugLogsScreen({ exportFile = exportText }: DebugLogsScreenProp
         <Button size="sm" variant="secondary" onClick={() => clearDebugLogs()}>
           {t('debug_logs.clear')}
         </Button>
-        <Button size="sm" variant="secondary" disabled={entries.length === 0} onClick={() => void runExport()}>
+        <Button size="sm" variant="secondary" disabled={entries.length === 0} onClick={() => void runExport()} testId="debug-log-export">
           {t('debug_logs.export')}
         </Button>
       </div>
-      {exported && (
+      {exported && 'path' in exported && (
         <p className="debug-logs__exported" role="status" data-testid="debug-log-exported">
           {t('debug_logs.exported', { count: exported.count, path: exported.path })}
+        </p>
+      )}
+      {exported && 'reason' in exported && (
+        <p className="debug-logs__export-failed" role="alert" data-testid="debug-log-export-failed">
+          {t('debug_logs.export_failed', { reason: exported.reason })}
         </p>
       )}
       {entries.length === 0 ? (

@@ -10,6 +10,7 @@ const debug_logs: AreaTable<'debug_logs'> = {
   export: "এক্সপোর্ট করুন",
   exported_one: "{{count}}টি এন্ট্রি {{path}}-এ রপ্তানি করা হয়েছে",
   exported_other: "{{count}}টি এন্ট্রি {{path}}-এ রপ্তানি করা হয়েছে",
+  export_failed: "লগ এক্সপোর্ট করা যায়নি: {{reason}}",
   running_in_host: "Quorble ডেস্কটপ হোস্টে চলছে",
   running_in_browser: "ব্রাউজারে চলছে",
   version: "সংস্করণ",

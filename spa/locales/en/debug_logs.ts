@@ -8,6 +8,7 @@ export default {
   export: 'Export',
   exported_one: 'Exported {{count}} entry to {{path}}',
   exported_other: 'Exported {{count}} entries to {{path}}',
+  export_failed: 'Could not export the logs: {{reason}}',
   running_in_host: 'Running in the Quorble desktop host',
   running_in_browser: 'Running in a browser',
   version: 'Version',

@@ -12,6 +12,7 @@ const debug_logs: AreaTable<'debug_logs'> = {
   exported_one: "Se exportó {{count}} entrada a {{path}}",
   exported_many: "Se exportaron {{count}} de entradas a {{path}}",
   exported_other: "Se exportaron {{count}} entradas a {{path}}",
+  export_failed: "No se pudieron exportar los registros: {{reason}}",
   running_in_host: "Ejecutándose en el host de escritorio de Quorble",
   running_in_browser: "Ejecutándose en un navegador",
   version: "Versión",

@@ -12,6 +12,7 @@ const debug_logs: AreaTable<'debug_logs'> = {
   exported_one: "{{count}} entrée exportée vers {{path}}",
   exported_many: "{{count}} d’entrées exportées vers {{path}}",
   exported_other: "{{count}} entrées exportées vers {{path}}",
+  export_failed: "Impossible d’exporter les journaux : {{reason}}",
   running_in_host: "Exécution dans l'hôte de bureau Quorble",
   running_in_browser: "Exécution dans un navigateur",
   version: "Version",

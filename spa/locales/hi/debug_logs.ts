@@ -10,6 +10,7 @@ const debug_logs: AreaTable<'debug_logs'> = {
   export: "निर्यात करें",
   exported_one: "{{count}} प्रविष्टि {{path}} में निर्यात की गई",
   exported_other: "{{count}} प्रविष्टियाँ {{path}} में निर्यात की गईं",
+  export_failed: "लॉग निर्यात नहीं किए जा सके: {{reason}}",
   running_in_host: "Quorble डेस्कटॉप होस्ट में चल रहा है",
   running_in_browser: "ब्राउज़र में चल रहा है",
   version: "संस्करण",

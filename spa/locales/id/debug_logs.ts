@@ -8,6 +8,7 @@ const debug_logs: AreaTable<'debug_logs'> = {
   clear: "Hapus",
   export: "Ekspor",
   exported_other: "{{count}} entri diekspor ke {{path}}",
+  export_failed: "Tidak dapat mengekspor log: {{reason}}",
   running_in_host: "Berjalan di host desktop Quorble",
   running_in_browser: "Berjalan di browser",
   version: "Versi",

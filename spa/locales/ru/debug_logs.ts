@@ -14,6 +14,7 @@ const debug_logs: AreaTable<'debug_logs'> = {
   exported_few: "{{count}} записи экспортированы в {{path}}",
   exported_many: "{{count}} записей экспортировано в {{path}}",
   exported_other: "{{count}} записи экспортировано в {{path}}",
+  export_failed: "Не удалось экспортировать журнал: {{reason}}",
   running_in_host: "Запущено в настольном приложении Quorble",
   running_in_browser: "Запущено в браузере",
   version: "Версия",
