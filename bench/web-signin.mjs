@@ -33,23 +33,29 @@ async function buildEmptyPage() {
   return { root, outDir };
 }
 
-// Runs in the page before its scripts: notes when an input first takes the focus.
+// Runs in the page before its scripts: reports when an input first takes the focus. The report is a
+// console message rather than something the harness polls for: polling injects the harness's own
+// script into the page, and that ran for ~100 ms on the page's main thread in the middle of a slow
+// load (but after a fast one was already done), charging the harness to the slower page.
 const READY_PROBE = () => {
+  let reported = false;
   document.addEventListener('focusin', (event) => {
-    if (window.__inputReadyAt === undefined && event.target instanceof HTMLInputElement) {
-      window.__inputReadyAt = performance.now();
+    if (!reported && event.target instanceof HTMLInputElement) {
+      reported = true;
+      console.debug(`quorble-input-ready ${performance.now()}`);
     }
   }, true);
 };
+const READY_MESSAGE = /^quorble-input-ready (\S+)$/;
 
 async function loadTime(browser, url) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   try {
     await context.addInitScript(READY_PROBE);
     const page = await context.newPage();
+    const ready = page.waitForEvent('console', { predicate: (message) => READY_MESSAGE.test(message.text()), timeout: 30_000 });
     await page.goto(url, { waitUntil: 'commit' });
-    await page.waitForFunction(() => window.__inputReadyAt !== undefined, undefined, { timeout: 30_000 });
-    return await page.evaluate(() => window.__inputReadyAt);
+    return Number(READY_MESSAGE.exec((await ready).text())[1]);
   } finally {
     await context.close();
   }
