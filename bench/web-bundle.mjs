@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Gzip size of the JavaScript and CSS that the sign-in page ("/login") loads before it can show:
-// the page's entry script with its static imports, plus the route modules the router loads for
-// that address (root layout and sign-in screen) with theirs. Read from spa/dist's Vite manifest.
+// the page's entry script with its static imports, plus the route modules the router would load for
+// that address (root layout and sign-in screen) with theirs, where they are not part of the entry.
+// Read from spa/dist's Vite manifest.
 //   node bench/web-bundle.mjs [--dist spa/dist] [--budget 250]
 import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -25,8 +26,9 @@ try {
   process.exit(2);
 }
 
-// What the router loads for "/login": every layout above the page, then the page.
-const START = ['index.html', 'routes/_layout.tsx', 'routes/login.tsx'];
+// What "/login" needs: every layout above the page, then the page; a route module bundled into the
+// entry is no chunk of its own and has no manifest entry.
+const START = ['index.html', ...['routes/_layout.tsx', 'routes/login.tsx'].filter((key) => manifest[key])];
 
 /** The JS and CSS files that `keys` load, with everything they import statically. */
 function closure(keys) {

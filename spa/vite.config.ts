@@ -1,41 +1,21 @@
-import type { Plugin, Rolldown } from 'vite';
+import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
 
 // The Latin Inter weights that the first frame waits for (lib/fonts.ts).
 const FIRST_SCREEN_FONT = /^assets\/inter-latin-(?:400|500|600|700)-normal-[0-9a-f]+\.woff2$/;
 
 /**
- * Asks for the first screen's fonts with the page itself: otherwise they are requested only once
- * the script has run and the styles are applied, and the first frame waits for them.
+ * Asks for the fonts that the first frame waits for with the page itself: otherwise they are
+ * requested only once the script has run and the styles apply.
  */
-// Every screen is drawn inside the root layout: its modules are needed whatever the address.
-const ROOT_LAYOUT = /\/routes\/_layout\.tsx$/;
-
-/** The files of `chunk` and of every chunk it imports statically, each once. */
-function staticClosure(bundle: Rolldown.OutputBundle, chunk: Rolldown.OutputChunk, seen = new Set<string>()): Set<string> {
-  if (seen.has(chunk.fileName)) return seen;
-  seen.add(chunk.fileName);
-  for (const file of chunk.imports) {
-    const next = bundle[file];
-    if (next?.type === 'chunk') staticClosure(bundle, next, seen);
-  }
-  return seen;
-}
-
-/**
- * Asks for the first screen's fonts and the root layout's modules with the page itself: otherwise
- * they are requested only once the main script has run (the fonts once the styles apply), and the
- * first frame waits for them.
- */
-function preloadFirstScreen(): Plugin {
+function preloadFirstScreenFonts(): Plugin {
   return {
-    name: 'quorble-preload-first-screen',
+    name: 'quorble-preload-first-screen-fonts',
     apply: 'build',
     transformIndexHtml: {
       order: 'post',
       handler(_html, context) {
-        const bundle = context.bundle ?? {};
-        const fonts = Object.keys(bundle)
+        return Object.keys(context.bundle ?? {})
           .filter((file) => FIRST_SCREEN_FONT.test(file))
           .sort()
           .map((file) => ({
@@ -43,17 +23,6 @@ function preloadFirstScreen(): Plugin {
             attrs: { rel: 'preload', as: 'font', type: 'font/woff2', href: `/${file}`, crossorigin: '' },
             injectTo: 'head' as const,
           }));
-        const layout = Object.values(bundle).find(
-          (item): item is Rolldown.OutputChunk => item.type === 'chunk' && ROOT_LAYOUT.test(item.facadeModuleId ?? ''),
-        );
-        const modules = layout
-          ? [...staticClosure(bundle, layout)].filter((file) => bundle[file]?.type === 'chunk' && !bundle[file].isEntry).map((file) => ({
-              tag: 'link',
-              attrs: { rel: 'modulepreload', crossorigin: '', href: `/${file}` },
-              injectTo: 'head' as const,
-            }))
-          : [];
-        return [...fonts, ...modules];
       },
     },
   };
@@ -65,7 +34,7 @@ export default defineConfig({
   base: '/',
   // JSX goes through Vite's own transformer; no React plugin is needed for a production build.
   oxc: { jsx: { runtime: 'automatic' } },
-  plugins: [preloadFirstScreen()],
+  plugins: [preloadFirstScreenFonts()],
   build: {
     outDir: 'dist',
     emptyOutDir: true,
