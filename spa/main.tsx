@@ -3,12 +3,16 @@ import { createRoot } from 'react-dom/client';
 import { RouterProvider } from 'react-router-dom';
 import { createAppRouter } from './router/app-router';
 import { resolveAddress } from './router/route-files';
+import { prepareFirstFrame } from './lib/first-frame';
 import { setAppNavigator } from './lib/notification-target';
 import { installSignedInServices } from './lib/signed-in-services';
 // Registers the translation instance before any screen asks for a text.
 import './lib/i18n';
 import './ui/tokens.css';
 import './styles.css';
+
+// Theme, language and fonts first: the first frame waits for them, and they load while the rest starts.
+void prepareFirstFrame();
 
 // The host may open the page as "/index.html", "/chat/index.html" or "/(main)/chat/index";
 // rewrite that to the address the router knows before the router reads the location.

@@ -1,9 +1,8 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useLayoutEffect, useState } from 'react';
 import { Outlet } from 'react-router-dom';
 import { useDesktopAutoUpdate } from '../lib/desktop-update';
-import { loadFonts } from '../lib/fonts';
-import { loadStoredLocale } from '../lib/locale';
-import { applyThemePreference, getStoredThemePreference, useColorScheme } from '../lib/theme';
+import { isFirstFramePrepared, prepareFirstFrame } from '../lib/first-frame';
+import { useColorScheme } from '../lib/theme';
 import { startSession } from '../model/session';
 import { DesktopUpdateBanner } from './desktop/DesktopUpdateBanner';
 import { DesktopUpdateDialog } from './desktop/DesktopUpdateDialog';
@@ -12,13 +11,6 @@ import { CallInfraHost } from './shell/CallInfraHost';
 import { PageVersionBanner } from './shell/PageVersionBanner';
 import { ToastViewport } from './shell/ToastViewport';
 import { useBackForwardInputs } from './shell/use-back-forward-inputs';
-
-/** Preferences and fonts, in start-up order; resolves when the first frame may be drawn. */
-async function prepareFirstFrame(): Promise<void> {
-  applyThemePreference(getStoredThemePreference() ?? 'auto');
-  // The stored language and the fonts load side by side; a failure of either falls back quietly.
-  await Promise.all([loadStoredLocale(), loadFonts()]);
-}
 
 function hideSplash() {
   document.getElementById('splash')?.remove();
@@ -29,20 +21,23 @@ function hideSplash() {
  * the desktop program also the window's title bar and the update dialog and banner.
  */
 export function RootLayout() {
-  const [ready, setReady] = useState(false);
+  // Drawn in one pass when the preparation finished before this first render, as it usually has.
+  const [ready, setReady] = useState(isFirstFramePrepared);
   const scheme = useColorScheme();
 
   useEffect(() => {
+    if (ready) return;
     let current = true;
-    void prepareFirstFrame().then(() => {
-      if (!current) return;
-      hideSplash();
-      setReady(true);
-    });
+    void prepareFirstFrame().then(() => current && setReady(true));
     return () => {
       current = false;
     };
-  }, []);
+  }, [ready]);
+
+  // The splash leaves with the frame that draws the first screen, not a frame before it.
+  useLayoutEffect(() => {
+    if (ready) hideSplash();
+  }, [ready]);
 
   useDesktopAutoUpdate();
   useBackForwardInputs();
