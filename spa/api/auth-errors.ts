@@ -1,4 +1,3 @@
-import { isAxiosError } from 'axios';
 import { t } from '../lib/i18n';
 
 /**
@@ -58,9 +57,19 @@ export function positiveSeconds(value: unknown): number | null {
   return typeof n === 'number' && Number.isFinite(n) && n > 0 ? Math.ceil(n) : null;
 }
 
+interface FailedRequest {
+  isAxiosError: true;
+  response?: { status: number; data: unknown; headers?: unknown };
+}
+
+// The HTTP library's own test, without loading the library for it: the sign-in form uses these texts.
+function isFailedRequest(error: unknown): error is FailedRequest {
+  return typeof error === 'object' && error !== null && (error as { isAxiosError?: unknown }).isAxiosError === true;
+}
+
 /** Status, body and headers of a failed axios request, or of anything else that was thrown. */
 export function failureOf(error: unknown): { status: number | null; body: Record<string, unknown>; headers: Record<string, unknown> } {
-  if (isAxiosError(error) && error.response) {
+  if (isFailedRequest(error) && error.response) {
     return {
       status: error.response.status,
       body: bodyOf(error.response.data),

@@ -1,5 +1,6 @@
 /** Google sign-in requests: the authorization address and the code exchange at the service. */
-import { directHttp, type TokenAnswer } from './client';
+import type { TokenAnswer } from './client';
+import { loadClient } from './load-client';
 import { AuthRequestError, bodyOf, nonEmptyText } from './auth-errors';
 import { storeTokenAnswer, TOKEN_REQUEST_TIMEOUT_MS } from './auth';
 import { apiAddress, googleClientId, serviceOrigin } from '../lib/config';
@@ -46,6 +47,8 @@ export const MISSING_TOKENS_MESSAGE = 'API не вернул Keycloak токен
 export async function exchangeGoogleCodeForKeycloakTokens(code: string, redirectUri: string): Promise<TokenAnswer> {
   let response;
   try {
+    // A client that cannot be loaded is as unreachable as the service.
+    const { directHttp } = await loadClient();
     response = await directHttp.post(apiAddress('/api/auth/google'), { code, redirect_uri: redirectUri }, {
       headers: { 'Content-Type': 'application/json', Accept: 'application/json' },
       timeout: TOKEN_REQUEST_TIMEOUT_MS,

@@ -3,7 +3,8 @@
  * before anyone is signed in go around the shared service client (no token, no refresh, no notices);
  * the others go through it and leave the explaining to the screens.
  */
-import { apiClient, directHttp, type TokenAnswer } from './client';
+import type { TokenAnswer } from './client';
+import { loadClient } from './load-client';
 import { AuthRequestError, AuthUnreachableError, bodyOf, failureOf, joinedErrors, nonEmptyText, positiveSeconds } from './auth-errors';
 import { unwrapData } from './envelope';
 import { apiAddress, getKeycloakTokenUrl, keycloakClientId } from '../lib/config';
@@ -39,6 +40,8 @@ export async function loginWithPassword(email: string, password: string, code?: 
   if (code) form.set('totp', code);
   let response;
   try {
+    // A client that cannot be loaded is as unreachable as the service.
+    const { directHttp } = await loadClient();
     response = await directHttp.post(getKeycloakTokenUrl(), form.toString(), {
       headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
       timeout: TOKEN_REQUEST_TIMEOUT_MS,
@@ -58,6 +61,7 @@ export async function loginWithPassword(email: string, password: string, code?: 
 /** Whether the address needs a one-time code; any failure counts as "no". */
 export async function checkTwoFactorRequired(email: string): Promise<boolean> {
   try {
+    const { apiClient } = await loadClient();
     const response = await apiClient.post('/api/auth/two-factor/check', { email }, { skipErrorToast: true });
     return bodyOf(unwrapData(response.data)).required === true;
   } catch {
@@ -76,6 +80,8 @@ export interface RegistrationFields {
 export async function registerAccount(fields: RegistrationFields): Promise<void> {
   let response;
   try {
+    // A client that cannot be loaded is as unreachable as the service.
+    const { directHttp } = await loadClient();
     response = await directHttp.post(apiAddress('/api/auth/register'), fields, {
       headers: { 'Content-Type': 'application/json', Accept: 'application/json' },
       ...acceptEveryStatus,
@@ -92,6 +98,8 @@ export async function registerAccount(fields: RegistrationFields): Promise<void>
 export async function resendVerificationMail(email: string): Promise<void> {
   let response;
   try {
+    // A client that cannot be loaded is as unreachable as the service.
+    const { directHttp } = await loadClient();
     response = await directHttp.post(apiAddress('/api/auth/resend-verification'), { email }, {
       headers: { 'Content-Type': 'application/json', Accept: 'application/json' },
       ...acceptEveryStatus,
@@ -110,6 +118,7 @@ export async function resendVerificationMail(email: string): Promise<void> {
  */
 export async function forgotPassword(email: string): Promise<void> {
   try {
+    const { apiClient } = await loadClient();
     await apiClient.post('/api/auth/forgot-password', { email }, { skipErrorToast: true });
   } catch (error) {
     const { status, body, headers } = failureOf(error);
@@ -127,6 +136,7 @@ export interface PasswordResetFields {
 
 export async function resetPassword(fields: PasswordResetFields): Promise<void> {
   try {
+    const { apiClient } = await loadClient();
     await apiClient.post('/api/auth/reset-password', fields, { skipErrorToast: true });
   } catch (error) {
     const { status, body } = failureOf(error);

@@ -9,6 +9,7 @@
 import axios, { AxiosError, AxiosHeaders, isAxiosError, type AxiosInstance } from 'axios';
 import { apiAddress, apiUrl } from '../lib/config';
 import { clearStoredTokens, setStoredTokens } from '../lib/token-store';
+import { getStoredAccessToken, tryRefresh } from './auth-hooks';
 import { errorHandler } from './error-notice';
 
 declare module 'axios' {
@@ -38,52 +39,9 @@ export const apiClient: AxiosInstance = axios.create({
  */
 export const directHttp: AxiosInstance = axios.create({ allowAbsoluteUrls: true });
 
-// ---- access token -------------------------------------------------------------------------------
-
-type AccessTokenGetter = () => string | null;
-let accessTokenGetter: AccessTokenGetter | null = null;
-
-export function setAccessTokenGetter(getter: AccessTokenGetter | null): void {
-  accessTokenGetter = getter;
-}
-
-export function getStoredAccessToken(): string | null {
-  if (!accessTokenGetter) return null;
-  try {
-    return accessTokenGetter() || null;
-  } catch {
-    return null;
-  }
-}
-
-// ---- refresh coordinator ------------------------------------------------------------------------
-
-type RefreshCallback = () => Promise<boolean>;
-let refreshCallback: RefreshCallback | null = null;
-let refreshInFlight: Promise<boolean> | null = null;
-
-export function setRefreshCallback(callback: RefreshCallback | null): void {
-  refreshCallback = callback;
-}
-
-/**
- * Runs the session's refresh; every caller that arrives while one runs shares it. A callback that
- * throws counts as a failed refresh.
- */
-export function tryRefresh(): Promise<boolean> {
-  const callback = refreshCallback;
-  if (!callback) return Promise.resolve(false);
-  refreshInFlight ??= (async () => {
-    try {
-      return (await callback()) === true;
-    } catch {
-      return false;
-    } finally {
-      refreshInFlight = null;
-    }
-  })();
-  return refreshInFlight;
-}
+// The session's hooks (token getter, refresh routine and its single-flight coordinator) live apart,
+// so that the session can set them without loading this module.
+export { getStoredAccessToken, setAccessTokenGetter, setRefreshCallback, tryRefresh } from './auth-hooks';
 
 // ---- token refresh ------------------------------------------------------------------------------
 

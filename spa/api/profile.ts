@@ -1,5 +1,5 @@
 /** The signed-in user's profile: reading, editing, nickname, password and photo. */
-import { apiClient } from './client';
+import { loadClient } from './load-client';
 import { AuthRequestError, bodyOf, failureOf, joinedErrors, nonEmptyText } from './auth-errors';
 import { unwrapData, unwrapRecord } from './envelope';
 import { resolveProfilePhotoUrl } from '../lib/media-urls';
@@ -64,6 +64,7 @@ function explained(error: unknown): AuthRequestError {
 }
 
 export async function getProfile(): Promise<Profile> {
+  const { apiClient } = await loadClient();
   const response = await apiClient.get('/api/v1/user/profile', { signal: AbortSignal.timeout(PROFILE_TIMEOUT_MS) });
   return requireProfile(response.data);
 }
@@ -76,6 +77,7 @@ export interface ProfileChanges {
 
 export async function updateProfile(changes: ProfileChanges): Promise<Profile> {
   try {
+    const { apiClient } = await loadClient();
     return requireProfile((await apiClient.put('/api/v1/user/profile', changes, { skipErrorToast: true })).data);
   } catch (error) {
     throw error instanceof AuthRequestError ? error : explained(error);
@@ -88,6 +90,7 @@ export interface UsernameCheck {
 }
 
 export async function checkUsername(username: string, signal?: AbortSignal): Promise<UsernameCheck> {
+  const { apiClient } = await loadClient();
   const response = await apiClient.get('/api/v1/user/profile/username/check', {
     params: { username },
     skipErrorToast: true,
@@ -100,6 +103,7 @@ export async function checkUsername(username: string, signal?: AbortSignal): Pro
 
 export async function changePassword(currentPassword: string, newPassword: string, confirmation: string): Promise<void> {
   try {
+    const { apiClient } = await loadClient();
     await apiClient.put(
       '/api/v1/user/profile/password',
       { current_password: currentPassword, new_password: newPassword, new_password_confirmation: confirmation },
@@ -114,6 +118,7 @@ export async function uploadProfilePhoto(photo: Blob, fileName = 'photo.jpg'): P
   const file = photo.type ? photo : new Blob([photo], { type: 'image/jpeg' });
   const form = new FormData();
   form.append('photo', file, photo instanceof File && photo.name ? photo.name : fileName);
+  const { apiClient } = await loadClient();
   // For form data axios drops the JSON content type, so the browser writes the multipart boundary.
   const response = await apiClient.post('/api/v1/user/profile/photo', form);
   return requireProfile(response.data);

@@ -7,9 +7,10 @@
  */
 import { useStore } from 'zustand';
 import { createStore, type StoreApi } from 'zustand/vanilla';
-import { setAccessTokenGetter, setRefreshCallback, refreshTokens, tryRefresh } from '../api/client';
+import { setAccessTokenGetter, setRefreshCallback, tryRefresh } from '../api/auth-hooks';
 import { loginWithPassword, registerAccount, resendVerificationMail } from '../api/auth';
 import { authFailureText, messageOf } from '../api/auth-errors';
+import { loadClient } from '../api/load-client';
 import { getProfile, readProfile, type Profile } from '../api/profile';
 import { getCached, setCached } from '../lib/api-cache';
 import { t } from '../lib/i18n';
@@ -232,7 +233,7 @@ export const session: Session = createSession({
   loginWithPassword,
   registerAccount,
   resendVerificationMail,
-  refreshTokens,
+  refreshTokens: async (refreshToken) => (await loadClient()).refreshTokens(refreshToken),
   tryRefresh,
   setAccessTokenGetter,
   setRefreshCallback,
