@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate, useParams } from 'react-router-dom';
 import { useStore } from 'zustand';
@@ -37,25 +37,23 @@ function LocalChatForModel({ modelId }: { modelId: string }) {
   const { t } = useTranslation();
   const model = findLocalModel(modelId);
   const [chat] = useState(() => createLocalChat(modelId));
-  const { turns, input, streaming, error, cutOff, continuingId, speed, trimmed } = useStore(chat.store);
+  // Not the answer being written: the turns list follows that on its own, so a token draws only
+  // the text it adds to, not this screen.
+  const hasTurns = useStore(chat.store, (s) => s.turns.length > 0);
+  const input = useStore(chat.store, (s) => s.input);
+  const error = useStore(chat.store, (s) => s.error);
+  const cutOff = useStore(chat.store, (s) => s.cutOff);
+  const trimmed = useStore(chat.store, (s) => s.trimmed);
   const record = useLocalModels((s) => s.models[modelId]);
   const phase = useLocalLlmRuntime((s) => s.phase);
   const supported = useLocalLlmRuntime((s) => s.supported);
   const inMemory = useLoadedModel();
   // Only this chat's model: another one loading or loaded elsewhere is not this screen's to show.
   const mine = inMemory.kind !== 'none' && inMemory.modelId === modelId ? inMemory : null;
-  const list = useRef<HTMLDivElement>(null);
   const [confirmingClear, setConfirmingClear] = useState(false);
+  const regenerate = useCallback(() => void chat.regenerate(), [chat]);
 
   useEffect(() => chat.open(), [chat]);
-
-  useEffect(() => {
-    const frame = requestAnimationFrame(() => {
-      const element = list.current;
-      element?.scrollTo?.({ top: element.scrollHeight, behavior: 'smooth' });
-    });
-    return () => cancelAnimationFrame(frame);
-  }, [turns, streaming]);
 
   const view = localChatView(model, record, supported);
 
@@ -92,7 +90,7 @@ function LocalChatForModel({ modelId }: { modelId: string }) {
           )}
         </div>
         {view === 'chat' && mine?.kind === 'loaded' && <LoadedModelAction state={mine} />}
-        {view === 'chat' && turns.length > 0 && (
+        {view === 'chat' && hasTurns && (
           <IconButton label={t('local_chat.clear')} icon={<BinIcon />} onClick={() => setConfirmingClear(true)} testId="local-chat-clear" />
         )}
       </header>
@@ -117,15 +115,11 @@ function LocalChatForModel({ modelId }: { modelId: string }) {
       ) : (
         <>
           <LocalChatTurns
-            ref={list}
             modelName={title}
-            turns={turns}
-            streaming={streaming}
-            continuingId={continuingId}
+            store={chat.store}
             loading={mine?.kind === 'loading'}
             loadingAction={mine && <LoadedModelAction state={mine} />}
-            speed={speed}
-            onRegenerate={isRuntimeBusy(phase) ? undefined : () => void chat.regenerate()}
+            onRegenerate={isRuntimeBusy(phase) ? undefined : regenerate}
           />
           {trimmed && (
             <p className="lc-trimmed" role="status" data-testid="local-chat-trimmed">
