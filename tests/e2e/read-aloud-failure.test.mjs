@@ -38,5 +38,4 @@ describe('read aloud without a sound device', { timeout: 120_000, skip: !hasEspe
     const outcome = await quorble.invoke('tts_speak', { text: 'Hello', rate: 0, lang: null });
     assert.deepEqual(outcome, { ok: false, error: 'audio output failed: No such file or directory', type: 'string' });
   });
-
 });
