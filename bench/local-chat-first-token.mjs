@@ -16,21 +16,25 @@ const MODEL = { id: 'llama-3.1-8b', fileName: 'llama-3.1-8b-instruct-q4_k_m.gguf
 const ANSWER_TIMEOUT_MS = 180_000;
 const PROMPT = 'Tell me a story about a cat.';
 
-// Notes when "Send" is pressed, when the page asks the server for the answer, and when the answer
-// being written first shows text: the client's own cost is the time before the request and the
-// time from the request to the text on screen less what the direct request needs.
+// Notes when "Send" is pressed, when the page asks the server for the answer, when the answer's
+// first piece arrives and when the answer being written first shows text: the client's own cost is
+// the time before the request and the time from the request to the text on screen less what the
+// direct request needs.
 const ARM_PROBE = `
-  const probe = { sent: null, requested: null, first: null };
+  const probe = { sent: null, requested: null, responded: null, first: null };
   window.__firstToken = probe;
   if (!window.__fetchProbe) {
     window.__fetchProbe = true;
     const original = window.fetch;
     window.fetch = function (input, init) {
       const probe = window.__firstToken;
+      const result = original.call(this, input, init);
       if (probe && probe.sent !== null && probe.requested === null && String(input).endsWith('/v1/chat/completions')) {
         probe.requested = performance.now();
+        // The server sends the headers with the answer's first piece.
+        result.then(() => { probe.responded ??= performance.now(); }, () => undefined);
       }
-      return original.call(this, input, init);
+      return result;
     };
   }
   const send = document.querySelector('[data-testid="local-chat-send"]');
@@ -99,6 +103,7 @@ try {
   await exchange(2);
   const viaChat = [];
   const beforeRequest = [];
+  const afterResponse = [];
   const direct = [];
   for (let i = 0; i < runs; i += 1) {
     // Clearing asks first.
@@ -110,6 +115,7 @@ try {
     const probe = await quorble.execute('return window.__firstToken;');
     if (probe.sent !== null && probe.first !== null) viaChat.push(probe.first - probe.sent);
     if (probe.sent !== null && probe.requested !== null) beforeRequest.push(probe.requested - probe.sent);
+    if (probe.responded !== null && probe.first !== null) afterResponse.push(probe.first - probe.responded);
     const status = await quorble.invoke('llm_status');
     const ms = await quorble.executeAsync(DIRECT, [status.value.port, PROMPT]);
     if (ms !== null) direct.push(ms);
@@ -117,7 +123,8 @@ try {
   const chat = median(viaChat);
   const raw = median(direct);
   console.log(`send to first token, model loaded, median of ${viaChat.length} / ${direct.length} runs:`);
-  console.log(`  local chat screen   ${chat.toFixed(1)} ms  (${median(beforeRequest).toFixed(1)} ms of it before the request leaves)`);
+  console.log(`  local chat screen   ${chat.toFixed(1)} ms  (${median(beforeRequest).toFixed(1)} ms of it before the request leaves, `
+    + `${median(afterResponse).toFixed(1)} ms from the first piece's arrival to the text on screen)`);
   console.log(`  direct request      ${raw.toFixed(1)} ms`);
   console.log(`  ratio               ${(chat / raw).toFixed(2)}`);
 } finally {

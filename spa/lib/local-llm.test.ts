@@ -139,7 +139,7 @@ describe('the completion request', () => {
     expect(fetches.filter((f) => f.url.endsWith('/v1/chat/completions')).at(-1)?.url).toBe('http://127.0.0.1:5002/v1/chat/completions');
   });
 
-  it('posts the exact body to the loaded port, with only the JSON content type', async () => {
+  it('posts the exact body to the loaded port', async () => {
     const { llm, fetches } = setup({ completion: streaming(sse('data: [DONE]')) });
     const messages = [
       { role: 'user' as const, content: 'Hi' },
@@ -149,7 +149,6 @@ describe('the completion request', () => {
     const call = fetches.find((f) => f.url.endsWith('/v1/chat/completions'))!;
     expect(call.url).toBe('http://127.0.0.1:5001/v1/chat/completions');
     expect(call.init?.method).toBe('POST');
-    expect(call.init?.headers).toEqual({ 'Content-Type': 'application/json' });
     expect(call.init?.body).toBe(
       '{"model":"qwen2.5-7b","messages":[{"role":"user","content":"Hi"},{"role":"assistant","content":"Hello"}],' +
         '"stream":true,"temperature":0.7,"max_tokens":2048}',
@@ -549,6 +548,24 @@ describe('keeping a long conversation inside the context', () => {
     await llm.generate(QWEN.id, conversation, undefined, { trimToContext: () => undefined });
     const counted = fetches.filter((f) => f.url.endsWith('/tokenize')).map((f) => JSON.parse(String(f.init?.body)).content);
     expect(counted.sort()).toEqual(conversation.map((m) => m.content).sort());
+  });
+
+  // A header of its own, the JSON content type included, makes the page ask the server with an
+  // OPTIONS request first, a round trip before every answer that follows a pause of a few seconds.
+  it.each(['/tokenize', '/v1/chat/completions'])('posts to %s as a simple request, with no header that needs a preflight', async (path) => {
+    const { llm, fetches } = setup({
+      props,
+      tokenize: () => Response.json({ tokens: [1, 2, 3] }),
+      completion: streaming(sse('data: [DONE]')),
+    });
+    await llm.generate(QWEN.id, conversation, undefined, { trimToContext: () => undefined });
+    const posts = fetches.filter((f) => f.url.endsWith(path));
+    expect(posts.length).toBeGreaterThan(0);
+    for (const post of posts) {
+      expect(post.init?.method).toBe('POST');
+      expect(typeof post.init?.body).toBe('string');
+      expect(post.init?.headers).toBeUndefined();
+    }
   });
 
   it('sends everything when the caller does not ask for trimming', async () => {

@@ -229,14 +229,20 @@ function isPort(value: unknown): value is number {
   return typeof value === 'number' && Number.isInteger(value) && value > 0 && value <= 65535;
 }
 
+/**
+ * A JSON POST to the local server as a simple cross-origin request: the body goes as the default
+ * text type, which the server parses as JSON all the same. With an "application/json" type the
+ * browser first sends a preflight OPTIONS and remembers its answer only for a few seconds (the
+ * server sets no max-age), so the first answer after a pause would wait for one more round trip.
+ */
+function postJson(body: unknown): RequestInit {
+  return { method: 'POST', body: JSON.stringify(body) };
+}
+
 /** How many tokens the server counts in a text; null when it cannot say (no /tokenize). */
 async function serverTokenCount(doFetch: typeof fetch, port: number, text: string): Promise<number | null> {
   try {
-    const response = await doFetch(`http://127.0.0.1:${port}/tokenize`, {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ content: text }),
-    });
+    const response = await doFetch(`http://127.0.0.1:${port}/tokenize`, postJson({ content: text }));
     if (!response.ok) return null;
     const tokens = ((await response.json()) as { tokens?: unknown } | null)?.tokens;
     return Array.isArray(tokens) ? tokens.length : null;
@@ -484,9 +490,7 @@ export function createDesktopLocalLlm({
       const sent = await fitted(messages, options);
       const request = () =>
         doFetch(`http://127.0.0.1:${port}/v1/chat/completions`, {
-          method: 'POST',
-          headers: { 'Content-Type': 'application/json' },
-          body: JSON.stringify(completionBody(modelId, sent, options, contextSize)),
+          ...postJson(completionBody(modelId, sent, options, contextSize)),
           signal: controller.signal,
         });
       let response: Response;
