@@ -36,6 +36,14 @@ function upperBoundTokens(text: string): number {
   return new TextEncoder().encode(text).length;
 }
 
+/**
+ * Whether the whole conversation fits `budget` without counting: at one token per byte. Most
+ * conversations are far from the limit; this check needs no server.
+ */
+export function fitsUncounted(messages: readonly LocalChatMessage[], budget: number): boolean {
+  return messages.reduce((sum, m) => sum + upperBoundTokens(m.content) + MESSAGE_OVERHEAD_TOKENS, 0) <= budget;
+}
+
 export interface FittedConversation {
   messages: LocalChatMessage[];
   /** How many messages were left out; 0 when everything fits. */
@@ -63,10 +71,7 @@ export async function fitToContext(
   budget: number,
   count: TokenCounter,
 ): Promise<FittedConversation> {
-  const whole = (list: readonly LocalChatMessage[]) =>
-    list.reduce((sum, m) => sum + upperBoundTokens(m.content) + MESSAGE_OVERHEAD_TOKENS, 0);
-  // Most conversations are far from the limit: then nothing needs counting.
-  if (whole(messages) <= budget) return { messages: [...messages], dropped: 0 };
+  if (fitsUncounted(messages, budget)) return { messages: [...messages], dropped: 0 };
 
   const cost = async (list: readonly LocalChatMessage[]) => {
     let sum = 0;

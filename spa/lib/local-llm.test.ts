@@ -568,6 +568,14 @@ describe('keeping a long conversation inside the context', () => {
     }
   });
 
+  it('sends a conversation that plainly fits at once, within the call, before anything else runs', async () => {
+    const { llm, fetches } = setup({ props, completion: streaming(sse('data: [DONE]')) });
+    await llm.ensureLoaded(QWEN.id);
+    const answer = llm.generate(QWEN.id, conversation.slice(3), undefined, { trimToContext: () => undefined });
+    expect(fetches.filter((f) => f.url.endsWith('/v1/chat/completions'))).toHaveLength(1);
+    await answer;
+  });
+
   it('sends everything when the caller does not ask for trimming', async () => {
     const { llm, fetches } = setup({ props, completion: streaming(sse('data: [DONE]')) });
     await llm.generate(QWEN.id, conversation);

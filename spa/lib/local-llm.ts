@@ -6,7 +6,7 @@
 import { getHostBridge, isDesktopHost, isLocalLlmSupported, type QuorbleBridge } from './desktop-bridge';
 import { desktopInvoker } from './desktop-commands';
 import { t } from './i18n';
-import { estimateTokens, fitToContext } from './local-context-fit';
+import { estimateTokens, fitsUncounted, fitToContext } from './local-context-fit';
 import { contextSizeFor, MAX_CONTEXT_TOKENS, startContextFor } from './local-context-size';
 import { findLocalModel, type LocalModel } from './local-models';
 import { readUtf8Lines } from './utf8-lines';
@@ -459,10 +459,14 @@ export function createDesktopLocalLlm({
     return counted;
   }
 
-  async function fitted(messages: LocalChatMessage[], options: GenerateOptions | undefined): Promise<LocalChatMessage[]> {
-    const told = options?.trimToContext;
-    if (!told || contextSize === null) return messages;
-    const fit = await fitToContext(messages, contextSize - maxTokensOf(options, contextSize), countTokens);
+  /** What the conversation may hold beside the answer; null when the caller does not trim. */
+  function budgetOf(options: GenerateOptions | undefined): number | null {
+    if (!options?.trimToContext || contextSize === null) return null;
+    return contextSize - maxTokensOf(options, contextSize);
+  }
+
+  async function fitted(messages: LocalChatMessage[], budget: number, told: (dropped: number) => void): Promise<LocalChatMessage[]> {
+    const fit = await fitToContext(messages, budget, countTokens);
     if (fit.dropped > 0) told(fit.dropped);
     return fit.messages;
   }
@@ -487,7 +491,12 @@ export function createDesktopLocalLlm({
     let timed: AnswerStats | null = null;
     const clock = pieceClock(now);
     try {
-      const sent = await fitted(messages, options);
+      // A conversation that plainly fits is sent without waiting even a microtask: the request then
+      // leaves within the Send click, before the page draws the message just sent, and that drawing
+      // overlaps the server's work instead of preceding it.
+      const budget = budgetOf(options);
+      const sent =
+        budget === null || fitsUncounted(messages, budget) ? messages : await fitted(messages, budget, options!.trimToContext!);
       const request = () =>
         doFetch(`http://127.0.0.1:${port}/v1/chat/completions`, {
           ...postJson(completionBody(modelId, sent, options, contextSize)),
