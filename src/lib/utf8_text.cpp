@@ -97,4 +97,11 @@ std::string_view trim_end(std::string_view text) {
   return text;
 }
 
+std::string_view trim_blank(std::string_view text) {
+  constexpr std::string_view Blank = " \t\n\v\f\r";
+  auto const first = text.find_first_not_of(Blank);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(Blank) - first + 1);
+}
+
 }  // namespace quorble

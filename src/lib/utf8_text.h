@@ -13,4 +13,7 @@ std::string lossy_utf8(std::string_view bytes);
 // Drops trailing Unicode white space from valid UTF-8.
 std::string_view trim_end(std::string_view text);
 
+// Drops leading and trailing ASCII blanks; safe on any bytes, valid UTF-8 or not.
+std::string_view trim_blank(std::string_view text);
+
 }  // namespace quorble

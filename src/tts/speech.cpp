@@ -45,13 +45,6 @@ bool forget(SpeechSlot& slot, std::uint64_t request) {
   return true;
 }
 
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view Blank = " \t\n\v\f\r";
-  auto const first = text.find_first_not_of(Blank);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(Blank) - first + 1);
-}
-
 std::string joined(std::vector<std::string> const& lines) {
   std::string all;
   for (auto const& line : lines) {
@@ -88,7 +81,7 @@ Result<Unit> run_speech(std::shared_ptr<SpeechSlot> const& slot, LaunchPlan plan
 
   // Lossy rather than dropped: a diagnostic in another code page is still
   // worth reading.
-  auto const text = lossy_utf8(trim(joined(run.stderr_lines)));
+  auto const text = lossy_utf8(trim_blank(joined(run.stderr_lines)));
   if (!text.empty()) logger.warn(log::TargetTts, "[tts] " + text);
   if (stopped) return Unit{};
   if (auto reason = speech_failure(run, plan.failure_line)) return fail(std::move(*reason));

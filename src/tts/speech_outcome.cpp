@@ -7,28 +7,21 @@ namespace quorble::tts {
 
 namespace {
 
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view Blank = " \t\n\v\f\r";
-  auto const first = text.find_first_not_of(Blank);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(Blank) - first + 1);
-}
-
 // Escaped like a log record, so a program cannot put line breaks or
 // terminal controls into the notice.
-std::string reason(std::string_view text) { return log::record_text(lossy_utf8(trim(text)), MaxReasonBytes); }
+std::string reason(std::string_view text) { return log::record_text(lossy_utf8(trim_blank(text)), MaxReasonBytes); }
 
 }  // namespace
 
 std::optional<std::string> speech_failure(SpeechRun const& run, FailureLine const& failure_line) {
   if (failure_line) {
     for (auto const& line : run.stderr_lines) {
-      if (auto found = failure_line(trim(line))) return reason(*found);
+      if (auto found = failure_line(trim_blank(line))) return reason(*found);
     }
   }
   auto const last_said = [&]() -> std::optional<std::string> {
     for (auto line = run.stderr_lines.rbegin(); line != run.stderr_lines.rend(); ++line) {
-      if (!trim(*line).empty()) return reason(*line);
+      if (!trim_blank(*line).empty()) return reason(*line);
     }
     return std::nullopt;
   };
