@@ -113,6 +113,13 @@ async function openLocalChatWithTurns(page, origin, turns = null) {
   await page.goto(`${origin}/local-chat/qwen2.5-7b`);
 }
 
+/** Opens the served model's chat, which loads it, and waits until it is loaded. */
+async function loadModelInItsChat(page, origin) {
+  await serveLocalModel(page);
+  await page.goto(`${origin}/local-chat/qwen2.5-7b`);
+  await page.getByTestId('loaded-model-eject').waitFor();
+}
+
 /** A conversation longer than the half of a 4096-token context that the question may use. */
 function longConversation() {
   const turns = [];
@@ -302,9 +309,7 @@ const SCENES = [
     signedIn: true,
     desktop: true,
     open: async (page, origin) => {
-      await serveLocalModel(page);
-      await page.goto(`${origin}/local-chat/qwen2.5-7b`);
-      await page.getByTestId('loaded-model-eject').waitFor();
+      await loadModelInItsChat(page, origin);
       await page.goto(`${origin}/profile/local-models`);
     },
     then: async (page) => {
@@ -319,9 +324,7 @@ const SCENES = [
     signedIn: true,
     desktop: true,
     open: async (page, origin) => {
-      await serveLocalModel(page);
-      await page.goto(`${origin}/local-chat/qwen2.5-7b`);
-      await page.getByTestId('loaded-model-eject').waitFor();
+      await loadModelInItsChat(page, origin);
       await page.goto(`${origin}/profile/local-models`);
       await page.reload();
     },
@@ -389,9 +392,7 @@ const SCENES = [
     signedIn: true,
     desktop: true,
     open: async (page, origin) => {
-      await serveLocalModel(page);
-      await page.goto(`${origin}/local-chat/qwen2.5-7b`);
-      await page.getByTestId('loaded-model-eject').waitFor();
+      await loadModelInItsChat(page, origin);
       await page.getByRole('button', { name: 'Back' }).first().click();
       await page.getByTestId('local-models-screen').waitFor();
     },
