@@ -47,12 +47,14 @@ describe('session across reloads', () => {
     };
     await service.waitForRequests(profileAfterRefresh);
     await quiet();
-    const seen = (await service.waitForRequests(profileAfterRefresh)).filter((r) => r.path === PROFILE || r.path === REFRESH);
+    const log = await service.waitForRequests(profileAfterRefresh);
 
-    const refreshes = seen.filter((r) => r.path === REFRESH);
-    assert.deepEqual(refreshes.map((r) => r.status), [200]);
-    assert.equal(seen[0].path, PROFILE);
-    assert.equal(seen[0].status, 401, 'the first profile request carried the expired token');
+    assert.deepEqual(log.filter((r) => r.path === REFRESH).map((r) => r.status), [200]);
+    // Whichever of the page's requests goes first (the profile, or the event stream while the
+    // service client still loads), one of them meets the expired token before the one refresh.
+    const beforeRefresh = log.slice(0, log.findIndex((r) => r.path === REFRESH));
+    assert.ok(beforeRefresh.some((r) => r.status === 401 && r.authorization), JSON.stringify(log));
+    assert.ok(!beforeRefresh.some((r) => r.status === 200 && r.path === PROFILE), 'no profile answered with the expired token');
     const stored = await storageOf(t.page);
     assert.notEqual(stored.kc_access_token, before.kc_access_token);
     assert.notEqual(stored.kc_refresh_token, before.kc_refresh_token);
