@@ -339,13 +339,18 @@ export function createDesktopLocalLlm({
     throw new LocalLlmUnavailableError(t('local_chat.errors.not_ready', { last }));
   }
 
-  async function isStillRunning(knownPort: number): Promise<boolean> {
+  /** The host's record of its server; null when the host cannot be asked. */
+  async function hostStatus() {
     try {
-      const status = await invoke('llm_status');
-      return status?.running === true && status.port === knownPort;
+      return await invoke('llm_status');
     } catch {
-      return false;
+      return null;
     }
+  }
+
+  async function isStillRunning(knownPort: number): Promise<boolean> {
+    const status = await hostStatus();
+    return status?.running === true && status.port === knownPort;
   }
 
   /** Runs `body` as a load of `modelId`: shown as loading, ended by a cancel. */
@@ -362,12 +367,7 @@ export function createDesktopLocalLlm({
   }
 
   async function recover(): Promise<void> {
-    let status;
-    try {
-      status = await invoke('llm_status');
-    } catch {
-      return;
-    }
+    const status = await hostStatus();
     const modelId = status?.model_id;
     const serverPort = status?.port;
     if (status?.running !== true || typeof modelId !== 'string' || !isPort(serverPort)) return;
