@@ -139,6 +139,26 @@ describe('global stream reconnection', () => {
     expect(service.last().url.searchParams.get('last_event_id')).toBe('41');
   });
 
+  it('each connection says whether it resumed: not the first, not a reconnection before any event id, then every later one', async () => {
+    const service = fakeService();
+    const connections: Array<[boolean, boolean]> = [];
+    start(service, { onConnected: (reconnected, resumed) => void connections.push([reconnected, resumed]) });
+    await settle();
+    service.last().write('data: {"type":"msg","n":1}\n\n'); // no id: nothing to resume from
+    await settle();
+    service.last().cut();
+    await vi.advanceTimersByTimeAsync(RETRY_DELAY_MS);
+    service.last().write('id: 5\ndata: {"type":"msg","n":2}\n\n');
+    await settle();
+    service.last().cut();
+    await vi.advanceTimersByTimeAsync(RETRY_DELAY_MS);
+    expect(connections).toEqual([
+      [false, false],
+      [true, false],
+      [true, true],
+    ]);
+  });
+
   it('keep-alive comments count as data: a quiet but living connection is kept', async () => {
     const service = fakeService();
     start(service);

@@ -22,8 +22,12 @@ export interface GlobalStreamDeps {
   tryRefresh: () => Promise<boolean>;
   /** Handles one parsed event; must not throw (the registry isolates handlers). */
   dispatch: (event: unknown) => void;
-  /** Each time a connection opens; `reconnected` is false only for the first. */
-  onConnected?: (reconnected: boolean) => void;
+  /**
+   * Each time a connection opens; `reconnected` is false only for the first, `resumed` says the
+   * service was asked for the events after the last one received (without it, nothing missed
+   * before this connection comes through it).
+   */
+  onConnected?: (reconnected: boolean, resumed: boolean) => void;
   connId: string;
   fetch?: typeof fetch;
   now?: () => number;
@@ -109,6 +113,7 @@ export function startGlobalSse(deps: GlobalStreamDeps): () => void {
         token = deps.getAccessToken();
       }
       if (stopped) return 'at-once';
+      const resumed = lastEventId !== null;
       await streamSse(globalStreamUrl(deps.connId, lastEventId), {
         headers: token ? { Authorization: `Bearer ${token}` } : {},
         signal: current.controller.signal,
@@ -117,7 +122,7 @@ export function startGlobalSse(deps: GlobalStreamDeps): () => void {
           const reconnected = firstMade;
           firstMade = true;
           try {
-            deps.onConnected?.(reconnected);
+            deps.onConnected?.(reconnected, resumed);
           } catch (error) {
             log('[global-stream] connection hook failed', error);
           }

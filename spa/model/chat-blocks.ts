@@ -131,6 +131,16 @@ function quotedKey(value: unknown): string | null {
   return typeof value === 'number' && Number.isFinite(value) ? String(value) : null;
 }
 
+/** The id of the newest question among service records: where a `/since` read continues from. */
+export function newestQuestionId(records: readonly MessageRecord[] | undefined): string | null {
+  let newest: MessageRecord | null = null;
+  for (const record of records ?? []) {
+    if (record.role === 'assistant' || idText(record.id) === null) continue;
+    if (newest === null || time(record.created_at) >= time(newest.created_at)) newest = record;
+  }
+  return newest === null ? null : idText(newest.id);
+}
+
 /**
  * Merges a flat list of user messages and answers into the blocks. Held blocks are updated in
  * place of order; new blocks are inserted by time, so a page older than what is held lands above

@@ -241,6 +241,30 @@ describe('paging', () => {
     expect(hashes(s)).toEqual(['h4', 'h5', 'h6', 'h7']);
   });
 
+  it('the event stream opening without resuming: a loaded chat reads what came after its newest question', async () => {
+    const s = setup();
+    await s.chat.initChat('c1');
+    s.deps.getChatGroupSince.mockResolvedValueOnce([q(7)]);
+    await s.chat.catchUpAfterStreamOpened();
+    expect(s.deps.getChatGroupSince).toHaveBeenCalledWith('c1', 'u6', expect.anything());
+    expect(hashes(s)).toEqual(['h4', 'h5', 'h6', 'h7']);
+  });
+
+  it('the event stream opening while the page is read: after the page, from its newest question, not from a live message merged meanwhile', async () => {
+    const reading = deferred<ChatGroupPayload>();
+    const s = setup({ getChatGroup: vi.fn(() => reading.promise) });
+    const opening = s.chat.initChat('c1');
+    await s.chat.catchUpAfterStreamOpened();
+    expect(s.deps.getChatGroupSince).not.toHaveBeenCalled();
+    // Message 7 was sent between the page's read and the stream's opening; 8 came live.
+    s.chat.appendIncomingHumanMessage({ message_hash: 'h8', user_message_uuid: 'u8', message: 'question 8', created_at: at(8) });
+    s.deps.getChatGroupSince.mockResolvedValueOnce([q(7), q(8)]);
+    reading.resolve(page(4, 6));
+    await opening;
+    await vi.waitFor(() => expect(hashes(s)).toEqual(['h4', 'h5', 'h6', 'h7', 'h8']));
+    expect(s.deps.getChatGroupSince).toHaveBeenCalledWith('c1', 'u6', expect.anything());
+  });
+
   it('no resync while an answer is still being produced', async () => {
     const s = setup();
     await s.chat.initChat('c1');

@@ -37,6 +37,7 @@ import {
   isPlaceholderQuestion,
   isProvisionalBlock,
   mergeMessages,
+  newestQuestionId,
   pinnedMessages,
   PIN_LIMIT,
   visibleBlocks,
@@ -256,6 +257,9 @@ export function createChatModel(deps: ChatDeps) {
   let flashTimer: ReturnType<typeof setTimeout> | null = null;
   let debateTimer: ReturnType<typeof setInterval> | null = null;
   let lastTypingSignal: { chatId: string; at: number } | null = null;
+  // The chat whose newest page was being read when the event stream opened without resuming:
+  // messages sent between that read and the opening reach it through no event.
+  let catchUpWhenLoaded: string | null = null;
 
   /** Whether a result started under `signal` for `chatId` may still be applied. */
   const current = (chatId: string, signal: AbortSignal) => !signal.aborted && get().group_id === chatId;
@@ -316,6 +320,7 @@ export function createChatModel(deps: ChatDeps) {
     opening.abort();
     opening = new AbortController();
     stopTimers();
+    catchUpWhenLoaded = null;
     store.setState({ ...EMPTY_CHAT, currentUserNickname: get().currentUserNickname }, true);
   }
 
@@ -369,6 +374,21 @@ export function createChatModel(deps: ChatDeps) {
       if (id !== null) return id;
     }
     return null;
+  }
+
+  /** The messages after the question `after`, or the newest page when there is none. Failures are ignored. */
+  async function catchUp(id: string, signal: AbortSignal, after: string | null): Promise<void> {
+    try {
+      if (after === null) {
+        const payload = await deps.getChatGroup(id, { limit: PAGE_SIZE }, { skipErrorToast: true, signal });
+        if (current(id, signal)) hydrate(payload);
+      } else {
+        const messages = await deps.getChatGroupSince(id, after, { skipErrorToast: true, signal });
+        if (current(id, signal)) model.handlerRequestMessages(messages);
+      }
+    } catch {
+      // What is shown stays.
+    }
   }
 
   function startDebateRefresh(chatId: string, signal: AbortSignal) {
@@ -460,6 +480,10 @@ export function createChatModel(deps: ChatDeps) {
       if (!current(id, signal)) return;
       hydrate(payload);
       set({ status: 'success', loading: false, message: null, openChatFreshLoaded: true });
+      if (catchUpWhenLoaded === id) {
+        catchUpWhenLoaded = null;
+        void catchUp(id, signal, newestQuestionId(payload.messages));
+      }
       if (get().chatMode === 'debate') startDebateRefresh(id, signal);
       if (get().isSharedChat) void model.loadChatMembers();
       void deps.cache.writeChat(id, payload);
@@ -553,19 +577,22 @@ export function createChatModel(deps: ChatDeps) {
     async refreshOpenChat(): Promise<void> {
       const { group_id: id, status } = get();
       if (id === null || status !== 'success') return;
-      const signal = opening.signal;
-      const after = newestHeldQuestionId();
-      try {
-        if (after === null) {
-          const payload = await deps.getChatGroup(id, { limit: PAGE_SIZE }, { skipErrorToast: true, signal });
-          if (current(id, signal)) hydrate(payload);
-        } else {
-          const messages = await deps.getChatGroupSince(id, after, { skipErrorToast: true, signal });
-          if (current(id, signal)) model.handlerRequestMessages(messages);
-        }
-      } catch {
-        // What is shown stays.
+      await catchUp(id, opening.signal, newestHeldQuestionId());
+    },
+
+    /**
+     * The event stream opened without resuming from an event id: whatever was read before it may
+     * have missed messages. A chat still loading catches up after its page, from that page's
+     * newest question (live messages merged meanwhile are newer than the gap).
+     */
+    catchUpAfterStreamOpened(): Promise<void> {
+      const { group_id: id, loading } = get();
+      if (id === null) return Promise.resolve();
+      if (loading) {
+        catchUpWhenLoaded = id;
+        return Promise.resolve();
       }
+      return model.resyncOnForeground();
     },
 
     /** Back from the background: resync unless an answer is still being produced. */

@@ -90,6 +90,27 @@ describe('loading the list', () => {
   });
 });
 
+describe('the event stream opening without resuming', () => {
+  it('a list never read is left to its first read; a loaded list is read again; a list being read, again after that read', async () => {
+    const idle = setup();
+    expect(await idle.model.catchUpAfterStreamOpened()).toBe(false);
+    expect(idle.deps.getChatGroups).not.toHaveBeenCalled();
+
+    const done = await loaded();
+    await done.model.catchUpAfterStreamOpened();
+    expect(done.deps.getChatGroups).toHaveBeenCalledTimes(2);
+
+    const answer = deferred<{ groups: ChatGroup[]; status: string }>();
+    const reading = setup({ getChatGroups: vi.fn().mockReturnValueOnce(answer.promise).mockResolvedValue({ groups: [serverList[1]!], status: 'success' }) });
+    void reading.model.initChatGroups();
+    const caughtUp = reading.model.catchUpAfterStreamOpened();
+    answer.resolve({ groups: serverList, status: 'success' });
+    expect(await caughtUp).toBe(true);
+    expect(reading.deps.getChatGroups).toHaveBeenCalledTimes(2);
+    expect(reading.state().groups).toEqual([serverList[1]]);
+  });
+});
+
 describe('mutations', () => {
   const mutations: Array<[string, (m: ReturnType<typeof setup>['model']) => Promise<unknown>, keyof ChatGroupsDeps]> = [
     ['pin', (m) => m.pinGroup('c1'), 'pinChatGroup'],

@@ -222,6 +222,16 @@ export function createChatGroupsModel(deps: ChatGroupsDeps) {
       return loadRun;
     },
 
+    /**
+     * The event stream opened without resuming from an event id: a list read before it may miss
+     * counters and activity, so it is read again (after the read still running, if any).
+     */
+    catchUpAfterStreamOpened(): Promise<boolean> {
+      if (loadRun) return loadRun.then(() => model.refreshChatGroupsFromServer());
+      if (get().source !== 'server') return Promise.resolve(false);
+      return model.refreshChatGroupsFromServer();
+    },
+
     /** Reloads the list and folders without the loading mark or the snapshot. */
     async refreshChatGroupsFromServer(): Promise<boolean> {
       const mine = generation;

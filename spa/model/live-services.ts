@@ -30,6 +30,15 @@ export const resyncChatsOnForeground = throttled(() => {
   void ChatGroupsModel.refreshChatGroupsFromServer();
 }, RESYNC_MIN_INTERVAL_MS);
 
+/**
+ * A connection that did not resume brings nothing that happened before it: the open chat and the
+ * list read before it are read again. Not throttled like the resync: skipping one loses messages.
+ */
+export function catchUpChatsAfterStreamOpened(): void {
+  void ChatModel.catchUpAfterStreamOpened();
+  void ChatGroupsModel.catchUpAfterStreamOpened();
+}
+
 const ownNickname = () => sessionStore.getState().user?.nickname ?? ChatModel.store.getState().currentUserNickname;
 
 let installed = false;
@@ -81,10 +90,11 @@ export function installLiveServices(): void {
           tryRefresh,
           dispatch: (event) => globalEvents.dispatch(event),
           connId: getPresenceConnId(),
-          onConnected: (reconnected) => {
+          onConnected: (reconnected, resumed) => {
             // The counter drifts while disconnected: take the service's on every connection.
             void NotificationsModel.refreshCount();
-            if (reconnected) resyncChatsOnForeground();
+            if (!resumed) catchUpChatsAfterStreamOpened();
+            else if (reconnected) resyncChatsOnForeground();
           },
         });
         return () => {

@@ -48,6 +48,20 @@ async function streamOpen(page, fastForward = false) {
   }
 }
 
+const messageList = (page) => page.locator('[data-testid="chat-screen"] [data-virtuoso-scroller]');
+/** Waits until the open chat's list is within `limits` pixels of its end, e.g. { below: 48 }. */
+const listEndWithin = (page, { below = Infinity, above = -Infinity }) =>
+  page.waitForFunction(
+    ([below, above]) => {
+      const list = document.querySelector('[data-testid="chat-screen"] [data-virtuoso-scroller]');
+      const distance = list ? list.scrollHeight - list.scrollTop - list.clientHeight : NaN;
+      return distance < below && distance > above;
+    },
+    [below, above],
+  );
+const blockCountIs = (page, n) =>
+  page.waitForFunction((n) => Number(document.querySelector('[data-testid="chat-screen"]')?.dataset.blockCount) === n, n);
+
 const rows = (page) => page.locator('[data-testid="notification-row"]');
 const blockCount = (page) => page.locator('[data-testid="chat-screen"][data-fresh="true"]').getAttribute('data-block-count').then(Number);
 
@@ -93,6 +107,50 @@ describe('live updates', () => {
     assert.equal(await teamUnread.textContent(), '1');
     await tess.sendToTeam('Any news?');
     await t.page.waitForFunction((id) => document.querySelector(`[data-testid="chat-row-${id}"] [data-testid="chat-row-unread"]`)?.textContent === '2', tess.teamId);
+  });
+
+  it("tess's message sent after ada's chat was read but before her stream first opened still appears in it, once", async () => {
+    await signedInOnly(t);
+    await streamOpen(t.page); // the shell's own stream, before the reload: not the one held below
+    const tess = await asTess();
+    // The reloaded page's first stream request waits until tess has sent.
+    let opened;
+    const opening = new Promise((resolve) => (opened = resolve));
+    const waiting = [];
+    await t.page.route('**/app/sse-global**', async (route) => {
+      waiting.push(route);
+      await opening;
+      await route.continue().catch(() => undefined); // the page before the reload has gone
+    });
+    await t.page.goto(`${origin}/chat?id=${tess.directId}`);
+    const before = await blockCount(t.page);
+    while (waiting.length === 0) await new Promise((wake) => setTimeout(wake, 50));
+    await tess.sendToAda('Sent in the gap');
+    opened();
+    await streamOpen(t.page);
+    await t.page.locator('[data-testid="message-block"]', { hasText: 'Sent in the gap' }).waitFor();
+    assert.equal(await blockCount(t.page), before + 1);
+  });
+
+  it("a burst of tess's messages keeps ada's open chat at the newest; once ada scrolls up, new ones leave her where she is", async () => {
+    await signedInOnly(t);
+    const tess = await asTess();
+    await t.page.goto(`${origin}/chat?id=${tess.directId}`);
+    const before = await blockCount(t.page);
+    await streamOpen(t.page);
+    for (let n = 1; n <= 200; n += 1) await tess.sendToAda(`burst ${n}`);
+    await blockCountIs(t.page, before + 200);
+    await t.page.locator('[data-testid="message-block"]', { hasText: 'burst 200' }).waitFor();
+    await listEndWithin(t.page, { below: 48 });
+
+    await messageList(t.page).hover();
+    await t.page.mouse.wheel(0, -2000);
+    await listEndWithin(t.page, { above: 1000 });
+    const reading = await messageList(t.page).evaluate((e) => e.scrollTop);
+    for (let n = 201; n <= 210; n += 1) await tess.sendToAda(`burst ${n}`);
+    await blockCountIs(t.page, before + 210);
+    const now = await messageList(t.page).evaluate((e) => e.scrollTop);
+    assert.ok(Math.abs(now - reading) < 50, `the reader stays where she was (${reading} → ${now})`);
   });
 
   it("tess's presence shows on ada's contacts as it changes", async () => {

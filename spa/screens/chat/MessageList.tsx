@@ -4,6 +4,7 @@ import { Virtuoso, type VirtuosoHandle } from 'react-virtuoso';
 import type { Block } from '../../model/chat-blocks';
 import { Spinner } from '../../ui';
 import { useFirstItemIndex } from './first-item-index';
+import { useFollowBottom } from './follow-bottom';
 import { MessageBlock } from './MessageBlock';
 
 export interface MessageListProps {
@@ -56,16 +57,19 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
   // The list opens at the newest block; later changes of the data do not move it there again.
   const [initialIndex] = useState(() => Math.max(0, blocks.length - 1));
   const context = useMemo(() => ({ hasOlder, loadingOlder }), [hasOlder, loadingOlder]);
+  const follow = useFollowBottom();
 
   useImperativeHandle(
     ref,
     () => ({
       showBlock(hash: string) {
         const index = keys.indexOf(hash);
-        if (index >= 0) list.current?.scrollToIndex({ index, align: 'center' });
+        if (index < 0) return;
+        follow.stop();
+        list.current?.scrollToIndex({ index, align: 'center' });
       },
     }),
-    [keys],
+    [keys, follow],
   );
 
   return (
@@ -80,7 +84,9 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
       initialTopMostItemIndex={initialIndex}
       alignToBottom
       atBottomThreshold={AT_BOTTOM_PX}
-      followOutput={(atBottom) => (atBottom ? 'auto' : false)}
+      followOutput={follow.followOutput}
+      atBottomStateChange={follow.atBottomStateChange}
+      scrollerRef={follow.scrollerRef}
       increaseViewportBy={{ top: 600, bottom: 300 }}
       startReached={() => {
         if (hasOlder && !loadingOlder) onReachTop();
