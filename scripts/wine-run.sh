@@ -31,4 +31,8 @@ wine "$program" "$@" </dev/null >"$out" 2>"$err" 9>&-
 rc=$?
 cat "$out"
 cat "$err" >&2
+# A program that ended before writing a line leaves nothing else to go on.
+if [[ $rc -ne 0 && ! -s "$out" && ! -s "$err" ]]; then
+  printf 'wine-run: %s ended with code %d (0x%08x) and wrote nothing\n' "$program" "$rc" "$rc" >&2
+fi
 exit "$rc"
