@@ -4,7 +4,7 @@ import { Virtuoso, type VirtuosoHandle } from 'react-virtuoso';
 import type { Block } from '../../model/chat-blocks';
 import { Spinner } from '../../ui';
 import { useFirstItemIndex } from './first-item-index';
-import { useFollowBottom } from './follow-bottom';
+import { AT_BOTTOM_PX, useFollowBottom } from './follow-bottom';
 import { MessageBlock } from './MessageBlock';
 
 export interface MessageListProps {
@@ -20,9 +20,6 @@ export interface MessageListHandle {
   /** Brings the block into view, centred. */
   showBlock(hash: string): void;
 }
-
-/** Within this many pixels of the end, the list counts as at the bottom and follows new blocks. */
-const AT_BOTTOM_PX = 48;
 
 interface ListContext {
   hasOlder: boolean;

@@ -2,15 +2,17 @@ import { describe, expect, it } from 'vitest';
 import { createBottomFollower, type BottomFollower } from './follow-bottom';
 
 type Step = (f: BottomFollower) => void;
-const scroll = (top: number, height: number): Step => (f) => f.scrolled(top, height);
+// A viewport of 500 px: the end is at height - 500.
+const scroll = (top: number, height: number): Step => (f) => f.scrolled(top, height, 500);
 const atBottom = (value: boolean): Step => (f) => f.atBottom(value);
 const stop: Step = (f) => f.stop();
 
 describe('following the newest block', () => {
   const cases: Array<{ name: string; steps: Step[]; following: boolean }> = [
-    { name: 'a list that only grows keeps following, also while it says it left the bottom', steps: [scroll(500, 1000), atBottom(false), scroll(900, 1400), scroll(1300, 1800)], following: true },
-    { name: 'the reader scrolling up over unchanged content stops it', steps: [scroll(500, 1000), scroll(300, 1000)], following: false },
-    { name: 'content shrinking under the reader is not the reader scrolling up', steps: [scroll(500, 1000), scroll(400, 900)], following: true },
+    { name: 'a list that only grows keeps following, also while it says it left the bottom', steps: [scroll(500, 1000), atBottom(false), scroll(500, 1400), scroll(900, 1400), scroll(1300, 1800)], following: true },
+    { name: 'the reader scrolling up stops it', steps: [scroll(500, 1000), scroll(300, 1000)], following: false },
+    { name: 'scrolling up into blocks measured on the way stops it too', steps: [scroll(500, 1000), scroll(200, 1150)], following: false },
+    { name: 'the end shrinking under a reader who stays at it is not scrolling up', steps: [scroll(500, 1000), scroll(400, 900)], following: true },
     { name: 'a wheel or key upward stops it at once', steps: [scroll(500, 1000), stop], following: false },
     { name: 'reaching the end again resumes it', steps: [scroll(500, 1000), scroll(300, 1000), atBottom(true)], following: true },
   ];

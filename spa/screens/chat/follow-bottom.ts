@@ -6,27 +6,33 @@
  */
 import { useCallback, useMemo, useRef } from 'react';
 
+/** Within this many pixels of the end, the list counts as at the bottom. */
+export const AT_BOTTOM_PX = 48;
+
 export interface BottomFollower {
   following(): boolean;
   /** The list says it reached its end, or left it. */
   atBottom(atBottom: boolean): void;
-  /** A scroll event: moving up over content of unchanged height is the reader's doing. */
-  scrolled(top: number, height: number): void;
+  /**
+   * A scroll event. Moving up away from the end is the reader's doing (or a jump's); growth below
+   * never moves the top up, and the top only drops with the content when the list stays at its end.
+   */
+  scrolled(top: number, height: number, viewport: number): void;
   /** The reader asked to go up (wheel, keys) or to see an older block. */
   stop(): void;
 }
 
 export function createBottomFollower(): BottomFollower {
   let following = true;
-  let last: { top: number; height: number } | null = null;
+  let lastTop: number | null = null;
   return {
     following: () => following,
     atBottom(atBottom) {
       if (atBottom) following = true;
     },
-    scrolled(top, height) {
-      if (last !== null && height === last.height && top < last.top - 1) following = false;
-      last = { top, height };
+    scrolled(top, height, viewport) {
+      if (lastTop !== null && top < lastTop - 1 && height - top - viewport > AT_BOTTOM_PX) following = false;
+      lastTop = top;
     },
     stop() {
       following = false;
@@ -46,7 +52,7 @@ export function useFollowBottom() {
       detach.current?.();
       detach.current = null;
       if (!(element instanceof HTMLElement)) return;
-      const onScroll = () => follower.scrolled(element.scrollTop, element.scrollHeight);
+      const onScroll = () => follower.scrolled(element.scrollTop, element.scrollHeight, element.clientHeight);
       const onWheel = (event: WheelEvent) => {
         if (event.deltaY < 0) follower.stop();
       };
