@@ -40,12 +40,21 @@ describe('a link in a chat', { timeout: 300_000 }, () => {
     await page.click(row);
     // The link is in the chat's first answer, above the newest blocks the chat opens at.
     await waitFor('the chat', () => page.exists('[data-testid="chat-screen"][data-fresh="true"] [data-virtuoso-scroller]'));
-    await waitFor('the link drawn', () =>
+    // The list measures blocks as it draws them and may move them meanwhile: the link counts as shown
+    // once a look finds it inside the list's box without having to scroll.
+    await waitFor('the link shown', () =>
       quorble.execute(
-        `document.querySelector('[data-testid="chat-screen"] [data-virtuoso-scroller]').scrollTo(0, 0);
+        `const list = document.querySelector('[data-testid="chat-screen"] [data-virtuoso-scroller]');
          const link = document.querySelector(arguments[0]);
-         link?.scrollIntoView({ block: 'center' });
-         return Boolean(link);`,
+         if (!link) {
+           list.scrollTo(0, 0);
+           return false;
+         }
+         const box = link.getBoundingClientRect();
+         const view = list.getBoundingClientRect();
+         if (box.top >= view.top && box.bottom <= view.bottom) return true;
+         link.scrollIntoView({ block: 'center' });
+         return false;`,
         [LINK],
       ),
     );

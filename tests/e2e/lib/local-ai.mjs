@@ -83,15 +83,30 @@ export class Page {
     return found[ELEMENT_KEY];
   }
 
+  /**
+   * Clicks the element once it is there and enabled. WebKit's driver may call an element that is
+   * plainly shown "not interactable" while the page is still laying it out (seen in the virtualised
+   * message list): the click is tried again then, as a person would click again.
+   */
   async click(selector, { timeoutMs } = {}) {
-    const id = await waitFor(`${selector} to be clickable`, async () => {
+    // Any other failure of the click itself ends the wait: a click must never be made twice.
+    let failed = null;
+    await waitFor(`${selector} to be clickable`, async () => {
       const ok = await this.quorble.execute(
         `const e = document.querySelector(arguments[0]); return !!e && !e.disabled;`,
         [selector],
       );
-      return ok ? this.find(selector) : undefined;
+      if (!ok) return false;
+      const id = await this.find(selector);
+      try {
+        await this.#request('POST', `/element/${id}/click`, {});
+      } catch (error) {
+        if (/element not interactable/.test(error.message)) return false;
+        failed = error;
+      }
+      return true;
     }, { timeoutMs });
-    await this.#request('POST', `/element/${id}/click`, {});
+    if (failed) throw failed;
   }
 
   async type(selector, text) {
