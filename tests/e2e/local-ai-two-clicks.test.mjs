@@ -18,14 +18,20 @@ describe('a local model from the home screen', { timeout: 600_000 }, () => {
   let page;
 
   const path = () => quorble.execute('return location.pathname;');
+  // The sizes on offer follow the machine's memory, which the page asks the host for: until it
+  // answers, only the size that starts now is listed.
   const chooseContext = async (tokens) => {
-    await waitFor('the context choice', () => page.exists('[data-testid="local-model-context"]:not(:disabled)'));
-    await quorble.execute(
+    await waitFor('the context choice', () =>
+      page.exists(`[data-testid="local-model-context"]:not(:disabled) option[value="${tokens}"]`),
+    );
+    const chosen = await quorble.execute(
       `const select = document.querySelector('[data-testid="local-model-context"]');
        select.value = arguments[0];
-       select.dispatchEvent(new Event('change', { bubbles: true }));`,
+       select.dispatchEvent(new Event('change', { bubbles: true }));
+       return select.value;`,
       [tokens],
     );
+    assert.equal(chosen, tokens);
   };
   const status = async () => {
     const answer = await quorble.invoke('llm_status');
