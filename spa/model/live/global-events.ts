@@ -1,10 +1,12 @@
 /**
  * The one registry through which global events reach the features that own them. Each feature
- * registers a handler for its event types when it is built (chat, notifications, presence now;
- * wiki, task boards and calls later); an event of a type nobody handles yet is logged and dropped.
+ * subscribes handlers for its event types when it is built (chat, notifications, presence now;
+ * wiki, task boards and calls later). A type may have several handlers (two stores following
+ * "call_ended"), called in the order they subscribed; an event of a type nobody handles yet is
+ * logged and dropped.
  *
- * Dispatch isolates handlers: one that throws is logged and the stream goes on with the next
- * event, so a single bad event can never stop the ones after it.
+ * Dispatch isolates handlers: one that throws is logged and the others, and the stream with the
+ * next event, go on, so a single bad event or handler can never stop the rest.
  */
 
 /** One parsed event: a JSON object from the stream. */
@@ -16,7 +18,11 @@ export type GlobalEventHandler = (event: GlobalEvent) => void | Promise<unknown>
 export type DispatchOutcome = 'keep-alive' | 'handled' | 'unhandled' | 'failed' | 'invalid';
 
 export interface GlobalEventRegistry {
-  /** Registers the handler of `type`; the result removes exactly that registration. */
+  /**
+   * Adds a handler of `type` beside the others; the result unsubscribes exactly this one. The same
+   * function subscribed twice for a type is held once (a feature that subscribes again, after a hot
+   * reload or in a test, must not see its events twice).
+   */
   register(type: string, handler: GlobalEventHandler): () => void;
   dispatch(event: unknown): DispatchOutcome;
   has(type: string): boolean;
@@ -28,14 +34,19 @@ export interface RegistryLog {
 }
 
 export function createGlobalEventRegistry(log: RegistryLog = console): GlobalEventRegistry {
-  const handlers = new Map<string, GlobalEventHandler>();
+  const handlers = new Map<string, Set<GlobalEventHandler>>();
+
+  const failed = (type: string, error: unknown) => log.error(`[global-events] handling "${type}" failed`, error);
+
   return {
     register(type, handler) {
-      // A later registration replaces an earlier one: a feature that re-registers (hot reload,
-      // a test) must not see its events twice.
-      handlers.set(type, handler);
+      let forType = handlers.get(type);
+      if (!forType) handlers.set(type, (forType = new Set()));
+      forType.add(handler);
       return () => {
-        if (handlers.get(type) === handler) handlers.delete(type);
+        const current = handlers.get(type);
+        if (!current?.delete(handler)) return;
+        if (current.size === 0) handlers.delete(type);
       };
     },
 
@@ -47,21 +58,24 @@ export function createGlobalEventRegistry(log: RegistryLog = console): GlobalEve
       if (typeof event !== 'object' || event === null || Array.isArray(event)) return 'invalid';
       const record = event as GlobalEvent;
       if (typeof record.type !== 'string') return 'ts' in record ? 'keep-alive' : 'invalid';
-      const handler = handlers.get(record.type);
-      if (!handler) {
-        log.warn(`[global-events] no handler for "${record.type}", ignored`);
+      const type = record.type;
+      const forType = handlers.get(type);
+      if (!forType) {
+        log.warn(`[global-events] no handler for "${type}", ignored`);
         return 'unhandled';
       }
-      try {
-        const result = handler(record);
-        if (result instanceof Promise) {
-          result.catch((error: unknown) => log.error(`[global-events] handling "${record.type}" failed`, error));
+      let outcome: DispatchOutcome = 'handled';
+      // A copy: a handler that unsubscribes (itself or another) does not change this dispatch.
+      for (const handler of [...forType]) {
+        try {
+          const result = handler(record);
+          if (result instanceof Promise) result.catch((error: unknown) => failed(type, error));
+        } catch (error) {
+          failed(type, error);
+          outcome = 'failed';
         }
-        return 'handled';
-      } catch (error) {
-        log.error(`[global-events] handling "${record.type}" failed`, error);
-        return 'failed';
       }
+      return outcome;
     },
   };
 }
