@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Local generation in the client, without the window: a real answer streamed by the llama-server
 // stand-in (tools/llama-server, real inference on the small test model) is recorded once, then
-//  - replayed from a loopback server to the client's own `generate` (spa/lib/local-llm) and to a
+//  - replayed from a loopback server to the client's own `generate` (spa/host/local-llm) and to a
 //    minimal fetch reader: the client's cost per token and its ratio to the minimal reader;
 //  - the same against the live server, where inference dominates;
 //  - fed to the line parser (spa/lib/utf8-lines) from memory: events per second (goal 100,000/s).
@@ -56,7 +56,7 @@ async function bundleClient() {
   };
   const out = await esbuild.build({
     stdin: {
-      contents: `export { createDesktopLocalLlm } from './lib/local-llm';\nexport { readUtf8Lines } from './lib/utf8-lines';`,
+      contents: `export { createDesktopLocalLlm } from './host/local-llm';\nexport { readUtf8Lines } from './lib/utf8-lines';`,
       resolveDir: join(root, 'spa'),
       loader: 'ts',
     },
