@@ -1,4 +1,4 @@
-#include "download/sha256.h"
+#include "download/digest_text.h"
 
 #include <algorithm>
 #include <cctype>
