@@ -18,6 +18,18 @@ std::string const SignInStart =
 std::string const Callback = "https://service.example/app/api/auth/google/native-callback?code=c1&state=desktop";
 std::string const TokensBack = "quorble://app/?access_token=a&refresh_token=r&expires_in=300";
 
+// The main frame as the shell reports it: asks, starts, moves through
+// redirects (the address changes before the redirect is asked for) and shows.
+void main_frame_loads(Policy& policy, std::string const& uri, Step step = Step::UserLink) {
+  policy.request(uri, step);
+  policy.main_frame_started();
+}
+
+Verdict main_frame_redirect(Policy& policy, std::string const& uri) {
+  policy.main_frame_at(uri);
+  return policy.request(uri, Step::Redirect);
+}
+
 TEST(Address, SplitsTheParts) {
   auto const a = Address::parse("HTTPS://user:pw@Service.Example:8443/app/x?redirect_uri=a%20b+c&x=1#frag");
   ASSERT_TRUE(a);
@@ -128,18 +140,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RedirectCase{"Blob", "blob:quorble://app/1", Verdict::Refuse},
                       RedirectCase{"Mailto", "mailto:x@y", Verdict::Refuse}),
     [](auto const& info) { return info.param.name; });
-
-// The main frame as the shell reports it: asks, starts, moves through
-// redirects (the address changes before the redirect is asked for) and shows.
-void main_frame_loads(Policy& policy, std::string const& uri, Step step = Step::UserLink) {
-  policy.request(uri, step);
-  policy.main_frame_started();
-}
-
-Verdict main_frame_redirect(Policy& policy, std::string const& uri) {
-  policy.main_frame_at(uri);
-  return policy.request(uri, Step::Redirect);
-}
 
 TEST(SignIn, RunsFromTheAuthorizationAddressThroughTheCallbackBackToTheApp) {
   Policy policy(Pages);
