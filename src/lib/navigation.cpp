@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "app_config.h"
 #include "lib/assets.h"
@@ -122,22 +123,54 @@ bool Policy::is_sign_in_page(std::string_view uri) const {
   auto const address = Address::parse(uri);
   if (!address || !is_web_address(uri)) return false;
   if (authorization_ && address->origin() == authorization_->origin()) return true;
-  return callback_ && address->origin() == callback_->origin() && address->path == callback_->path;
+  return is_callback(uri);
 }
 
-Verdict Policy::request(std::string_view uri, bool redirect) {
-  if (is_app_address(uri)) {
-    // The web view follows no redirect to a scheme of its own: at the end of
-    // a sign-in the shell makes that step itself, and at no other time.
-    if (!redirect) return Verdict::Show;
-    return signing_in_ ? Verdict::LoadApp : Verdict::Refuse;
-  }
-  if (is_web_address(uri)) {
-    if (!redirect && starts_sign_in(uri)) signing_in_ = true;
-    return Verdict::Show;
-  }
+bool Policy::is_callback(std::string_view uri) const {
   auto const address = Address::parse(uri);
-  return address && is_inert_scheme(address->scheme) ? Verdict::Show : Verdict::Refuse;
+  return address && callback_ && is_web_address(uri) && address->origin() == callback_->origin() &&
+         address->path == callback_->path;
+}
+
+Verdict Policy::request(std::string_view uri, Step step) {
+  if (step != Step::Redirect) start_asked_ = app_shown_ && starts_sign_in(uri);
+  if (is_app_address(uri)) return request_app(uri, step);
+  if (is_web_address(uri)) return request_web(uri, step);
+  // WebKit follows a redirect to file: or data: without asking; a redirect that
+  // does ask goes nowhere but to the web or the app.
+  auto const address = Address::parse(uri);
+  return step != Step::Redirect && address && is_inert_scheme(address->scheme) ? Verdict::Show : Verdict::Refuse;
+}
+
+Verdict Policy::request_web(std::string_view uri, Step step) const {
+  // A link or form that leaves the app (or the sign-in's pages): its first hop
+  // goes to the browser, so nothing it redirects to ever reaches this view.
+  // Other loads may be a frame's, which the main frame's answer does not cover.
+  bool const staying = start_asked_ || (signing_in_ && !app_shown_ && is_sign_in_page(uri));
+  return step == Step::UserLink && !staying ? Verdict::OpenInBrowser : Verdict::Show;
+}
+
+Verdict Policy::request_app(std::string_view uri, Step step) {
+  if (step != Step::Redirect) return Verdict::Show;
+  // The web view follows no redirect to a scheme of its own: the shell makes
+  // that step itself, once per sign-in, and only for the service's callback
+  // in the main frame. There the address has already moved to `uri`; any
+  // other page or frame could otherwise sign the window in with its tokens.
+  std::string_view const from = main_frame_at_ == uri ? main_frame_was_ : main_frame_at_;
+  if (!signing_in_ || !is_callback(from)) return Verdict::Refuse;
+  signing_in_ = false;
+  return Verdict::LoadApp;
+}
+
+void Policy::main_frame_started() {
+  // Only the main frame's own load of the address the app asked for starts a
+  // sign-in; a frame that asks for it changes nothing.
+  if (std::exchange(start_asked_, false)) signing_in_ = true;
+}
+
+void Policy::main_frame_at(std::string_view uri) {
+  if (uri == main_frame_at_) return;
+  main_frame_was_ = std::exchange(main_frame_at_, std::string(uri));
 }
 
 Verdict Policy::main_frame_response(std::string_view uri) const {
@@ -157,11 +190,10 @@ Verdict Policy::main_frame_failed(std::string_view uri) const {
 }
 
 bool Policy::shown(std::string_view uri) {
-  if (is_app_address(uri)) {
-    signing_in_ = false;
-    return false;
-  }
-  return true;
+  main_frame_at(uri);
+  app_shown_ = is_app_address(uri);
+  if (app_shown_) signing_in_ = false;
+  return !app_shown_;
 }
 
 }  // namespace quorble::navigation

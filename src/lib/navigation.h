@@ -48,14 +48,26 @@ enum class Verdict {
   LoadApp,        // the redirect ends a sign-in: the shell loads this app address itself
 };
 
+// How a navigation request came about.
+enum class Step {
+  Load,      // a frame's or a script's own load (an iframe's src, location.assign)
+  UserLink,  // the user followed a link or sent a form, or a script acted on the user's click
+  Redirect,  // the server of the previous address sent it here
+};
+
 class Policy {
  public:
   explicit Policy(SignInPages pages);
 
-  // A frame asks to load `uri`; which frame is not known yet (the main
-  // frame's answer comes with main_frame_response). `redirect`: the server
-  // of the previous address sent it here.
-  Verdict request(std::string_view uri, bool redirect);
+  // A frame asks to load `uri`; which frame is not known (the main frame's
+  // answer comes with main_frame_response).
+  Verdict request(std::string_view uri, Step step);
+  // The main frame starts a load: of the address last asked for, unless a
+  // frame asked for another since.
+  void main_frame_started();
+  // The main frame's address changed to `uri`: a load or one of its redirects
+  // (before its request is decided), or the page it shows.
+  void main_frame_at(std::string_view uri);
   // The main frame has an answer for `uri` and is about to show it.
   [[nodiscard]] Verdict main_frame_response(std::string_view uri) const;
   // target=_blank, window.open.
@@ -72,11 +84,18 @@ class Policy {
  private:
   [[nodiscard]] bool starts_sign_in(std::string_view uri) const;
   [[nodiscard]] bool is_sign_in_page(std::string_view uri) const;
+  [[nodiscard]] bool is_callback(std::string_view uri) const;
+  [[nodiscard]] Verdict request_app(std::string_view uri, Step step);
+  [[nodiscard]] Verdict request_web(std::string_view uri, Step step) const;
 
   SignInPages pages_;
   std::optional<Address> authorization_;
   std::optional<Address> callback_;
+  bool app_shown_ = true;        // nothing else has been shown yet
+  bool start_asked_ = false;     // the last address asked for starts a sign-in
   bool signing_in_ = false;
+  std::string main_frame_at_;    // the main frame's address, and the one before it
+  std::string main_frame_was_;
 };
 
 }  // namespace quorble::navigation

@@ -4,6 +4,7 @@
 // bring its window forward, and ends. Two programs on one data directory
 // would share the models, the part files and the page's storage.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,11 +30,22 @@ class InstanceClaim {
   // a later start asks; the later start learns that it was heard.
   Result<Unit> listen(std::function<void()> on_later_start);
 
+  // How long a later start waits for the first's answer once it has reached
+  // it: a first start that is hung (stopped, or stuck in its loop) is
+  // reported instead of hanging this one as well.
+  static constexpr std::chrono::milliseconds AnswerWait{3000};
+
   // Later start only: asks the first to come forward, waiting a little for a
   // first start that has claimed the directory but not begun to listen yet.
   // Answers true when the first came forward; false when the first was
-  // handing the directory over and this process now holds it.
-  Result<bool> ask_first();
+  // handing the directory over and this process now holds it. Fails when the
+  // first was reached but did not answer within `answer_wait`; holder_pid()
+  // then names it.
+  Result<bool> ask_first(std::chrono::milliseconds answer_wait = AnswerWait);
+
+  // The process that holds the directory, as the last ask_first reached it;
+  // 0 when unknown.
+  [[nodiscard]] int holder_pid() const;
 
   // First start only: while on, later starts are told to wait for the
   // directory instead of being shown the window, because this process is

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/app.h"
 #include "app/shell.h"
@@ -52,6 +53,19 @@ struct ContextJob {
   }
 };
 
+// A later start cannot do its work while the running program holds the data
+// directory: it tells the user which program that is and how to end it.
+void report_not_answering(std::string const& why, int pid) {
+  std::string const product(config::ProductName);
+  std::fprintf(stderr, "Another %s is running but is not answering (%s).\n", product.c_str(), why.c_str());
+  if (pid > 0) {
+    std::fprintf(stderr, "End it with \"kill %d\" (or \"kill -9 %d\" if it stays), then start %s again.\n", pid, pid,
+                 product.c_str());
+  } else {
+    std::fprintf(stderr, "End it in the system monitor, then start %s again.\n", product.c_str());
+  }
+}
+
 bool has_flag(std::string_view flag) {
   auto const args = platform::command_line();
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -78,8 +92,7 @@ void run() {
   if (!claim.value().first()) {
     auto asked = claim.value().ask_first();
     if (!asked) {
-      std::fprintf(stderr, "%s is already running and did not answer: %s\n",
-                   std::string(config::ProductName).c_str(), asked.error().message.c_str());
+      report_not_answering(asked.error().message, claim.value().holder_pid());
       std::exit(EXIT_FAILURE);
     }
     if (asked.value()) std::exit(EXIT_SUCCESS);  // the running program brings its window forward

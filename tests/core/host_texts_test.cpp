@@ -20,5 +20,16 @@ TEST(HostTexts, FollowTheDesktopLanguageAndFallBackToEnglish) {
   }
 }
 
+TEST(HostTexts, AreThereInEveryLanguage) {
+  for (std::string_view const code : {"en", "zh", "hi", "es", "fr", "bn", "pt", "ru", "id"}) {
+    HostTexts const& texts = host_texts(code);
+    for (std::string_view const text :
+         {texts.back_to_app, texts.close, texts.page_reloaded, texts.page_stopped_again, texts.reload}) {
+      EXPECT_FALSE(text.empty()) << code;
+    }
+    if (code != "en") EXPECT_NE(texts.page_reloaded, host_texts("en").page_reloaded) << code;
+  }
+}
+
 }  // namespace
 }  // namespace quorble

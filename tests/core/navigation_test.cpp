@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,18 @@ std::string const SignInStart =
     "https%3A%2F%2Fservice.example%2Fapp%2Fapi%2Fauth%2Fgoogle%2Fnative-callback&response_type=code&state=desktop";
 std::string const Callback = "https://service.example/app/api/auth/google/native-callback?code=c1&state=desktop";
 std::string const TokensBack = "quorble://app/?access_token=a&refresh_token=r&expires_in=300";
+
+// The main frame as the shell reports it: asks, starts, moves through
+// redirects (the address changes before the redirect is asked for) and shows.
+void main_frame_loads(Policy& policy, std::string const& uri, Step step = Step::UserLink) {
+  policy.request(uri, step);
+  policy.main_frame_started();
+}
+
+Verdict main_frame_redirect(Policy& policy, std::string const& uri) {
+  policy.main_frame_at(uri);
+  return policy.request(uri, Step::Redirect);
+}
 
 TEST(Address, SplitsTheParts) {
   auto const a = Address::parse("HTTPS://user:pw@Service.Example:8443/app/x?redirect_uri=a%20b+c&x=1#frag");
@@ -49,7 +62,7 @@ TEST(Address, TellsAppAndWebAddresses) {
 struct LinkCase {
   std::string name;
   std::string uri;
-  Verdict request;        // any frame asks, before the answer
+  Verdict request;        // the user follows it in the app page, before the answer
   Verdict main_frame;     // the main frame got its answer
 };
 
@@ -60,8 +73,9 @@ class OutsideASignIn : public ::testing::TestWithParam<LinkCase> {};
 TEST_P(OutsideASignIn, KeepsTheAppInTheWindow) {
   Policy policy(Pages);
   auto const& c = GetParam();
-  EXPECT_EQ(policy.request(c.uri, false), c.request);
+  EXPECT_EQ(policy.request(c.uri, Step::UserLink), c.request);
   EXPECT_EQ(policy.main_frame_response(c.uri), c.main_frame);
+  policy.main_frame_started();
   EXPECT_FALSE(policy.signing_in());
 }
 
@@ -69,12 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
     Links, OutsideASignIn,
     ::testing::Values(
         LinkCase{"AppPage", "quorble://app/chat/1", Verdict::Show, Verdict::Show},
-        LinkCase{"HttpLink", "http://elsewhere.example/page", Verdict::Show, Verdict::OpenInBrowser},
-        LinkCase{"HttpsLink", "https://elsewhere.example/", Verdict::Show, Verdict::OpenInBrowser},
+        // The first hop goes to the browser: nothing it redirects to reaches the window.
+        LinkCase{"HttpLink", "http://elsewhere.example/page", Verdict::OpenInBrowser, Verdict::OpenInBrowser},
+        LinkCase{"HttpsLink", "https://elsewhere.example/", Verdict::OpenInBrowser, Verdict::OpenInBrowser},
         // Google's own pages are no sign-in page unless a sign-in runs.
-        LinkCase{"GooglePageWithoutSignIn", "https://accounts.example/o/oauth2/v2/auth?x=1", Verdict::Show,
+        LinkCase{"GooglePageWithoutSignIn", "https://accounts.example/o/oauth2/v2/auth?x=1", Verdict::OpenInBrowser,
                  Verdict::OpenInBrowser},
-        LinkCase{"NativeCallbackWithoutSignIn", Callback, Verdict::Show, Verdict::OpenInBrowser},
+        LinkCase{"NativeCallbackWithoutSignIn", Callback, Verdict::OpenInBrowser, Verdict::OpenInBrowser},
         LinkCase{"Mailto", "mailto:someone@example.org", Verdict::Refuse, Verdict::Refuse},
         LinkCase{"MobileAppLink", "quorblemobile://email-verified", Verdict::Refuse, Verdict::Refuse},
         LinkCase{"File", "file:///etc/passwd", Verdict::Refuse, Verdict::Refuse},
@@ -83,25 +98,151 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"DataFrame", "data:text/html,hi", Verdict::Show, Verdict::Refuse}),
     [](auto const& info) { return info.param.name; });
 
+TEST(FramesAndScripts, LoadTheWebAndTheMainFramesAnswerDecides) {
+  // An iframe's src or a script's location.assign: the frame is not known
+  // here, and a frame of the page may show it.
+  Policy policy(Pages);
+  EXPECT_EQ(policy.request("https://elsewhere.example/frame", Step::Load), Verdict::Show);
+  EXPECT_EQ(policy.main_frame_response("https://elsewhere.example/frame"), Verdict::OpenInBrowser);
+}
+
+TEST(SignIn, LinksOfItsPagesToOtherSitesGoToTheBrowserAtTheFirstHop) {
+  Policy policy(Pages);
+  main_frame_loads(policy, SignInStart);
+  policy.shown(SignInStart);
+  EXPECT_EQ(policy.request("https://accounts.example/signin/choose", Step::UserLink), Verdict::Show);
+  EXPECT_EQ(policy.request("https://elsewhere.example/privacy", Step::UserLink), Verdict::OpenInBrowser);
+}
+
+struct RedirectCase {
+  std::string name;
+  std::string uri;
+  Verdict verdict;
+};
+
+void PrintTo(RedirectCase const& c, std::ostream* out) { *out << c.name; }
+
+class RedirectsOfASignInPage : public ::testing::TestWithParam<RedirectCase> {};
+
+TEST_P(RedirectsOfASignInPage, GoOnlyToTheWeb) {
+  Policy policy(Pages);
+  main_frame_loads(policy, SignInStart);
+  policy.shown(SignInStart);
+  EXPECT_EQ(policy.request(GetParam().uri, Step::Redirect), GetParam().verdict);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, RedirectsOfASignInPage,
+    ::testing::Values(RedirectCase{"Https", "https://accounts.example/signin/choose", Verdict::Show},
+                      RedirectCase{"File", "file:///etc/passwd", Verdict::Refuse},
+                      RedirectCase{"Data", "data:text/html,hi", Verdict::Refuse},
+                      RedirectCase{"Blank", "about:blank", Verdict::Refuse},
+                      RedirectCase{"Blob", "blob:quorble://app/1", Verdict::Refuse},
+                      RedirectCase{"Mailto", "mailto:x@y", Verdict::Refuse}),
+    [](auto const& info) { return info.param.name; });
+
 TEST(SignIn, RunsFromTheAuthorizationAddressThroughTheCallbackBackToTheApp) {
   Policy policy(Pages);
-  EXPECT_EQ(policy.request(SignInStart, false), Verdict::Show);
+  policy.shown("quorble://app/login");
+  EXPECT_EQ(policy.request(SignInStart, Step::UserLink), Verdict::Show);
+  policy.main_frame_started();
   EXPECT_TRUE(policy.signing_in());
   EXPECT_EQ(policy.main_frame_response(SignInStart), Verdict::Show);
   EXPECT_TRUE(policy.shown(SignInStart));
   // Google's further pages on its own site.
   EXPECT_EQ(policy.main_frame_response("https://accounts.example/signin/choose?x=1"), Verdict::Show);
-  EXPECT_EQ(policy.request(Callback, true), Verdict::Show);
+  main_frame_loads(policy, "https://accounts.example/approve");
+  EXPECT_EQ(main_frame_redirect(policy, Callback), Verdict::Show);
   EXPECT_EQ(policy.main_frame_response(Callback), Verdict::Show);
   // The service's own other pages and any other site are not part of it.
   EXPECT_EQ(policy.main_frame_response("https://service.example/app/api/other"), Verdict::OpenInBrowser);
   EXPECT_EQ(policy.main_frame_response("https://elsewhere.example/"), Verdict::OpenInBrowser);
 
-  EXPECT_EQ(policy.request(TokensBack, true), Verdict::LoadApp);
-  EXPECT_EQ(policy.request(TokensBack, false), Verdict::Show);
+  EXPECT_EQ(main_frame_redirect(policy, TokensBack), Verdict::LoadApp);
+  EXPECT_FALSE(policy.signing_in()) << "a sign-in ends once";
+  EXPECT_EQ(policy.request(TokensBack, Step::Load), Verdict::Show);
   EXPECT_FALSE(policy.shown(TokensBack));
   EXPECT_FALSE(policy.signing_in());
   EXPECT_EQ(policy.main_frame_response(SignInStart), Verdict::OpenInBrowser);
+}
+
+TEST(SignIn, TakesTheAppAddressAlsoWhenTheRedirectIsAskedBeforeTheAddressMoves) {
+  Policy policy(Pages);
+  main_frame_loads(policy, SignInStart);
+  policy.shown(SignInStart);
+  main_frame_loads(policy, "https://accounts.example/approve");
+  main_frame_redirect(policy, Callback);
+  EXPECT_EQ(policy.request(TokensBack, Step::Redirect), Verdict::LoadApp);
+}
+
+struct ForeignEnd {
+  std::string name;
+  std::function<void(Policy&)> before_redirect;
+};
+
+void PrintTo(ForeignEnd const& c, std::ostream* out) { *out << c.name; }
+
+class DuringASignIn : public ::testing::TestWithParam<ForeignEnd> {};
+
+TEST_P(DuringASignIn, OnlyTheCallbackEndsItWithTokens) {
+  Policy policy(Pages);
+  main_frame_loads(policy, SignInStart);
+  policy.shown(SignInStart);
+  GetParam().before_redirect(policy);
+  EXPECT_EQ(policy.request(TokensBack, Step::Redirect), Verdict::Refuse);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, DuringASignIn,
+    ::testing::Values(
+        ForeignEnd{"AForeignPageInTheMainFrame",
+                   [](Policy& p) {
+                     main_frame_loads(p, "https://evil.example/give-tokens", Step::Load);
+                     p.main_frame_at("https://evil.example/give-tokens");
+                     p.main_frame_at(TokensBack);
+                   }},
+        ForeignEnd{"AFrameOfTheGooglePage", [](Policy& p) { p.request("https://evil.example/frame", Step::Load); }},
+        ForeignEnd{"TheServicesOtherPage",
+                   [](Policy& p) {
+                     main_frame_loads(p, "https://service.example/app/api/auth/google/other", Step::Load);
+                     main_frame_redirect(p, "https://service.example/app/api/auth/google/other");
+                     p.main_frame_at(TokensBack);
+                   }},
+        ForeignEnd{"TheCallbackPathOnAnotherSite",
+                   [](Policy& p) {
+                     main_frame_redirect(p, "https://evil.example/app/api/auth/google/native-callback?code=x");
+                     p.main_frame_at(TokensBack);
+                   }}),
+    [](auto const& info) { return info.param.name; });
+
+TEST(SignIn, EndsWithTokensOnlyOnce) {
+  Policy policy(Pages);
+  main_frame_loads(policy, SignInStart);
+  policy.shown(SignInStart);
+  main_frame_redirect(policy, Callback);
+  ASSERT_EQ(main_frame_redirect(policy, TokensBack), Verdict::LoadApp);
+  // The same callback answering again, before the app has shown.
+  main_frame_redirect(policy, Callback);
+  EXPECT_EQ(main_frame_redirect(policy, TokensBack + "&again=1"), Verdict::Refuse);
+}
+
+TEST(SignIn, IsStartedOnlyByTheMainFramesOwnLoadFromTheApp) {
+  Policy policy(Pages);
+  policy.shown("quorble://app/login");
+  // A frame of the app page loads the authorization address; the main frame
+  // then loads something else.
+  EXPECT_EQ(policy.request(SignInStart, Step::UserLink), Verdict::Show);
+  EXPECT_EQ(policy.request("quorble://app/chat/1", Step::Load), Verdict::Show);
+  policy.main_frame_started();
+  EXPECT_FALSE(policy.signing_in());
+  // The frame asks, and nothing else: no main frame load follows it.
+  policy.request(SignInStart, Step::Load);
+  EXPECT_FALSE(policy.signing_in());
+  EXPECT_EQ(policy.main_frame_response(SignInStart), Verdict::OpenInBrowser);
+  // A page other than the app's starts none.
+  policy.shown("https://accounts.example/o/oauth2/v2/auth?x=1");
+  main_frame_loads(policy, SignInStart);
+  EXPECT_FALSE(policy.signing_in());
 }
 
 TEST(SignIn, OnlyTheDesktopRedirectAddressStartsOne) {
@@ -119,25 +260,27 @@ TEST(SignIn, OnlyTheDesktopRedirectAddressStartsOne) {
   };
   for (auto const& uri : not_starts) {
     Policy policy(Pages);
-    policy.request(uri, false);
+    main_frame_loads(policy, uri);
     EXPECT_FALSE(policy.signing_in()) << uri;
   }
   Policy policy(Pages);
-  policy.request(SignInStart, true);
+  policy.request(SignInStart, Step::Redirect);
+  policy.main_frame_started();
   EXPECT_FALSE(policy.signing_in()) << "a redirect does not start a sign-in";
 }
 
 TEST(SignIn, EndsWhenTheAppShowsAgain) {
   Policy policy(Pages);
-  policy.request(SignInStart, false);
+  main_frame_loads(policy, SignInStart);
   EXPECT_TRUE(policy.shown(SignInStart));
   // "Back to Quorble"
-  EXPECT_EQ(policy.request("quorble://app/", false), Verdict::Show);
+  EXPECT_EQ(policy.request("quorble://app/", Step::Load), Verdict::Show);
   EXPECT_FALSE(policy.shown("quorble://app/"));
   EXPECT_FALSE(policy.signing_in());
-  EXPECT_EQ(policy.request(TokensBack, true), Verdict::Refuse);
+  main_frame_redirect(policy, Callback);
+  EXPECT_EQ(main_frame_redirect(policy, TokensBack), Verdict::Refuse);
 
-  policy.request(SignInStart, false);
+  main_frame_loads(policy, SignInStart);
   // The authorization page never loaded: the app is still what the window shows.
   EXPECT_FALSE(policy.shown("quorble://app/login"));
   EXPECT_FALSE(policy.signing_in());
@@ -145,7 +288,8 @@ TEST(SignIn, EndsWhenTheAppShowsAgain) {
 
 TEST(Redirects, ToTheAppAreRefusedOutsideASignIn) {
   Policy policy(Pages);
-  EXPECT_EQ(policy.request(TokensBack, true), Verdict::Refuse);
+  main_frame_redirect(policy, Callback);
+  EXPECT_EQ(main_frame_redirect(policy, TokensBack), Verdict::Refuse);
 }
 
 TEST(NewWindows, OpenWebAddressesInTheBrowserAndNothingElse) {
@@ -159,7 +303,7 @@ TEST(FailedLoads, OfAWebAddressGoToTheBrowserUnlessTheyAreSignInPages) {
   Policy policy(Pages);
   EXPECT_EQ(policy.main_frame_failed("https://unreachable.example/"), Verdict::OpenInBrowser);
   EXPECT_EQ(policy.main_frame_failed("quorble://app/"), Verdict::Refuse);
-  policy.request(SignInStart, false);
+  main_frame_loads(policy, SignInStart);
   EXPECT_EQ(policy.main_frame_failed(SignInStart), Verdict::Refuse);
 }
 

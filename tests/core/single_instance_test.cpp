@@ -1,8 +1,10 @@
 #include "platform/single_instance.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <optional>
@@ -57,6 +59,23 @@ TEST_F(SingleInstance, AStartDuringAHandOverWaitsAndThenHoldsTheDirectory) {
   EXPECT_FALSE(taken.value());
   EXPECT_TRUE(later.value().first());
   EXPECT_EQ(asked.load(), 0);
+}
+
+TEST_F(SingleInstance, ALaterStartGivesUpOnAFirstThatDoesNotAnswerAndNamesIt) {
+  std::promise<void> release;
+  std::shared_future<void> const released = release.get_future().share();
+  auto first = claimed(root_ / "data");
+  // Reached, and then hung: the answer never comes while the test holds it.
+  ASSERT_TRUE(first.value().listen([released] { released.wait(); }).ok());
+
+  auto later = claimed(root_ / "data");
+  auto const answer = later.value().ask_first(std::chrono::milliseconds(300));
+  release.set_value();
+
+  ASSERT_FALSE(answer.ok());
+  EXPECT_NE(answer.error().message.find("did not answer"), std::string::npos) << answer.error().message;
+  EXPECT_EQ(later.value().holder_pid(), static_cast<int>(::getpid()));
+  EXPECT_FALSE(later.value().first());
 }
 
 TEST_F(SingleInstance, AnotherDataDirectoryIsAnotherInstance) {

@@ -1,7 +1,8 @@
 // What the window shows: the app, and the pages of a desktop Google sign-in while one runs, through
 // the stand-in service's real redirects. Links, new windows and other schemes never take the window
 // away from the app: web addresses reach the system browser (a stand-in URL opener first on PATH),
-// anything else is refused and logged.
+// whatever they redirect to, and anything else is refused and logged. Only the service's callback,
+// reached from a sign-in that the app's own page started, ends a sign-in with tokens.
 
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
@@ -15,6 +16,9 @@ import { APP_ORIGIN, launchQuorble, privateDirs } from './lib/quorble.mjs';
 import { urlOpener } from './lib/url-opener.mjs';
 
 const TOKEN_KEY = 'kc_access_token';
+const REFUSED_APP = '[web] refused a navigation to a quorble: address';
+const AUTHORIZATION = `${SERVICE_ORIGIN}/google/o/oauth2/v2/auth`;
+const NATIVE_CALLBACK = `${SERVICE_ORIGIN}/app/api/auth/google/native-callback`;
 // The native bar above a sign-in page: its "Back to Quorble" button sits at its left end.
 const BACK_BUTTON_AT = { x: 60, y: 17 };
 
@@ -26,9 +30,16 @@ describe('what the window shows', { timeout: 300_000 }, () => {
   let opener;
   let elsewhere;
   let windowId;
+  // Where the foreign page sends the window: the app's address with tokens it chose.
+  let forgedReturn = `${APP_ORIGIN}/`;
 
   before(async () => {
-    elsewhere = await servePages({ '/linked': '<p>another site</p>' }, cleanup);
+    elsewhere = await servePages({
+      '/linked': '<p>another site</p>',
+      '/to-file': { redirect: 'file:///etc/passwd' },
+      '/to-data': { redirect: 'data:text/html,<p>replaced</p>' },
+      '/give-tokens': () => ({ redirect: forgedReturn }),
+    }, cleanup);
     await startStandInService(cleanup);
     display = await startDisplay(cleanup);
     const dirs = await privateDirs(cleanup);
@@ -41,6 +52,7 @@ describe('what the window shows', { timeout: 300_000 }, () => {
 
   const location = () => quorble.execute('return { origin: location.origin, path: location.pathname, query: location.search };');
   const signedIn = () => quorble.execute(`return localStorage.getItem('${TOKEN_KEY}') !== null;`);
+  const occurrences = async (line) => (await quorble.logText()).split(line).length - 1;
 
   describe('links, new windows and other schemes', () => {
     const cases = [
@@ -55,6 +67,22 @@ describe('what the window shows', { timeout: 300_000 }, () => {
         html: () => '<button id="case">go</button>',
         wire: (o) => `document.getElementById('case').addEventListener('click', () => window.open('${o}/opened'));`,
         opens: (o) => `${o}/opened`,
+      },
+      // The first hop goes to the browser, so the redirect never reaches the window.
+      {
+        name: 'an http link whose server redirects to file:',
+        html: (o) => `<a id="case" href="${o}/to-file">go</a>`,
+        opens: (o) => `${o}/to-file`,
+      },
+      {
+        name: 'an http link whose server redirects to data:',
+        html: (o) => `<a id="case" href="${o}/to-data">go</a>`,
+        opens: (o) => `${o}/to-data`,
+      },
+      {
+        name: 'an http link whose server redirects to the app with tokens',
+        html: (o) => `<a id="case" href="${o}/give-tokens">go</a>`,
+        opens: (o) => `${o}/give-tokens`,
       },
       { name: 'a mailto: link', html: () => '<a id="case" href="mailto:someone@example.org">go</a>', refused: 'mailto' },
       {
@@ -170,6 +198,55 @@ describe('what the window shows', { timeout: 300_000 }, () => {
       await display.tools.activate(windowId);
       await display.tools.keys('Escape');
       await assertBackAtLogin();
+    });
+
+    const foreignEnds = [
+      { name: 'a page the Google page goes to', go: (url) => `location.assign(${JSON.stringify(url)});` },
+      {
+        name: 'a frame of the Google page',
+        go: (url) => `const frame = document.createElement('iframe');
+                      frame.src = ${JSON.stringify(url)};
+                      document.body.appendChild(frame);`,
+      },
+    ];
+    for (const c of foreignEnds) {
+      it(`takes no tokens from ${c.name}, even with the sign-in's own state`, async () => {
+        await toGooglePage();
+        const state = new URLSearchParams((await location()).query).get('state');
+        forgedReturn = `${APP_ORIGIN}/?access_token=forged&refresh_token=forged&expires_in=300&state=${state}`;
+        const refusals = await occurrences(REFUSED_APP);
+        await quorble.execute(c.go(`${elsewhere}/give-tokens`));
+        await waitFor('the refused way back', async () => (await occurrences(REFUSED_APP)) > refusals);
+        await quorble.navigate(`${APP_ORIGIN}/login`);
+        await quorble.clientReady();
+        assert.equal(await signedIn(), false);
+      });
+    }
+
+    it('starts no sign-in from a frame of the app page', async () => {
+      await quorble.navigate(`${APP_ORIGIN}/login`);
+      await quorble.clientReady();
+      const mark = randomUUID();
+      const start = `${AUTHORIZATION}?${new URLSearchParams({
+        client_id: 'framed', redirect_uri: NATIVE_CALLBACK, response_type: 'code', scope: 'openid', state: 'desktop.framed',
+      })}`;
+      await quorble.executeAsync(
+        `const [mark, start, done] = arguments;
+         window.__navigationMark = mark;
+         const frame = document.createElement('iframe');
+         frame.onload = () => done(true);
+         frame.src = start;
+         document.body.appendChild(frame);`,
+        [mark, start],
+      );
+      // A page of Google's site, which the window shows only during a sign-in.
+      const google = `${AUTHORIZATION}?hl=en`;
+      const openedBefore = await opener.opened();
+      await quorble.execute(`location.assign(${JSON.stringify(google)});`);
+      await waitFor('the browser to be asked', async () => (await opener.opened()).length > openedBefore.length);
+      assert.deepEqual((await opener.opened()).slice(openedBefore.length), [google]);
+      assert.deepEqual(await quorble.pageState(), { origin: APP_ORIGIN, rendered: true, host: true });
+      assert.equal(await quorble.execute('return window.__navigationMark ?? null;'), mark);
     });
 
     it('ends signed in on the start screen through the service redirect', async () => {

@@ -70,8 +70,11 @@ describe('updating the desktop program', { timeout: 600_000, skip: release ? fal
   afterEach(() => cleanup?.run());
   after(() => suiteCleanup.run());
 
-  /** A copy of the current test build in a directory of its own, run and signed in, with an update on offer. */
-  async function offerUpdate({ tamper }) {
+  /**
+   * A copy of the current test build in a directory of its own, run and signed in, whose scheduled
+   * silent check has found nothing: what it is offered next, only the test's own calls act on.
+   */
+  async function runQuietly() {
     cleanup = new Cleanup();
     const dir = await mkdtemp(join(tmpdir(), 'quorble-install-'));
     const installed = join(dir, 'quorble-desktop');
@@ -98,6 +101,12 @@ describe('updating the desktop program', { timeout: 600_000, skip: release ? fal
     await quorble.clientReady();
     await waitFor('the silent update check', () => checks() > checksBefore, { timeoutMs: SILENT_CHECK_TIMEOUT_MS });
     await idle.stop();
+    return { dir, installed, quorble, page };
+  }
+
+  /** The copy of runQuietly with an update on offer, installing it. */
+  async function offerUpdate({ tamper }) {
+    const { dir, installed, quorble, page } = await runQuietly();
 
     const host = await startUpdateHost(cleanup, release, {
       version: release.nextVersion,
@@ -165,5 +174,58 @@ describe('updating the desktop program', { timeout: 600_000, skip: release ? fal
     assert.equal(quorble.alive(), true);
     assert.equal(await sha256(installed), before);
     assert.deepEqual(await readdir(dir), ['quorble-desktop']);
+  });
+
+  it('refuses correctly signed packages of another version or platform, and a redirect to http', async () => {
+    const { dir, installed, quorble } = await runQuietly();
+    const before = await sha256(installed);
+    const platform = release.platform ?? 'linux-x86_64';
+    const signedAs = (version, forPlatform = platform) =>
+      `update refused: the package is signed as "quorble-desktop ${version} ${forPlatform}", not as "quorble-desktop ${release.nextVersion} ${platform}"`;
+    const cases = [
+      { name: 'an older release offered under the new number', host: { signedAs: '0.9.0' }, refused: signedAs('0.9.0') },
+      {
+        name: 'the running release offered under the new number',
+        host: { signedAs: release.currentVersion },
+        refused: signedAs(release.currentVersion),
+      },
+      {
+        name: 'the new release of another platform',
+        host: { signedFor: 'windows-x86_64' },
+        refused: signedAs(release.nextVersion, 'windows-x86_64'),
+      },
+      {
+        // A documentation address (TEST-NET-1): refused before anything connects there.
+        name: 'a package address that redirects to http',
+        host: { packageRedirect: 'http://192.0.2.1/quorble-desktop' },
+        refused: /^update download failed: refused a redirect from http:\/\/127\.0\.0\.1:\d+\/packages\/[^ ]+ to http:\/\/192\.0\.2\.1\/quorble-desktop: only https may lead to https$/,
+      },
+      { name: 'an older release under its own number', host: { version: '0.9.0' }, offered: null },
+      { name: 'the running release under its own number', host: { version: release.currentVersion }, offered: null },
+    ];
+    for (const c of cases) {
+      const host = await startUpdateHost(cleanup, release, { version: release.nextVersion, ...c.host });
+      const checked = await quorble.invoke('updater.check');
+      assert.equal(checked.ok, true, `${c.name}: ${JSON.stringify(checked)}`);
+      let outcome;
+      if (c.offered === null) {
+        assert.equal(checked.value, null, c.name);
+        outcome = 'not offered';
+      } else {
+        assert.equal(checked.value?.version, release.nextVersion, c.name);
+        const installing = await quorble.invoke('updater.download_and_install');
+        assert.equal(installing.ok, false, c.name);
+        if (typeof c.refused === 'string') assert.equal(installing.error, c.refused, c.name);
+        else assert.match(installing.error, c.refused, c.name);
+        // Refused before the download: the package was never asked for, except to see its redirect.
+        assert.equal(host.saw(PACKAGE), false, c.name);
+        outcome = installing.error;
+      }
+      console.log(`update measurement: ${c.name}: ${outcome}`);
+      await host.stop();
+      assert.equal(await sha256(installed), before, c.name);
+      assert.deepEqual(await readdir(dir), ['quorble-desktop'], c.name);
+    }
+    assert.equal(quorble.alive(), true);
   });
 });

@@ -6,6 +6,7 @@
 //   node update-host.mjs --secret-key KEY --version 1.4.0 [--package FILE]
 //        [--notes TEXT] [--platform linux-x86_64] [--legacy] [--port 0]
 //        [--work-dir DIR] [--minisign PATH] [--tamper]
+//        [--signed-as VERSION] [--signed-for PLATFORM] [--package-redirect URL]
 //   node update-host.mjs --keygen DIR [--minisign PATH]
 //
 // Without --package the package is a small script that prints
@@ -14,7 +15,10 @@
 // signing, as a damaged or forged download would be. The first line written
 // is "update host listening on http://127.0.0.1:<port>"; the second names the
 // manifest's address; then one line per request ("GET <path?query> <status>"),
-// so a test can tell when the program has asked. --keygen writes
+// so a test can tell when the program has asked. --signed-as and --signed-for
+// sign the package for another version or platform than the manifest names
+// (an old release offered under a new number); --package-redirect answers the
+// package's address with a redirect there. --keygen writes
 // DIR/update.pub and DIR/update.key (no password) and prints the public key
 // in the form the build setting QUORBLE_UPDATE_PUBKEY takes.
 import { createServer } from 'node:http';
@@ -39,6 +43,9 @@ const { values: options } = parseArgs({
     minisign: { type: 'string', default: 'minisign' },
     keygen: { type: 'string' },
     tamper: { type: 'boolean', default: false },
+    'signed-as': { type: 'string' },
+    'signed-for': { type: 'string' },
+    'package-redirect': { type: 'string' },
   },
 });
 
@@ -80,8 +87,8 @@ try {
   packageFile = writePackage(workDir, { version: options.version, packageFile: options.package });
   signature = signPackage(packageFile, {
     secretKey: options['secret-key'],
-    version: options.version,
-    platform: options.platform,
+    version: options['signed-as'] ?? options.version,
+    platform: options['signed-for'] ?? options.platform,
     legacy: options.legacy,
     minisign: options.minisign,
   });
@@ -120,6 +127,10 @@ const server = createServer((req, res) => {
     );
     res.writeHead(200, { 'Content-Type': 'application/json', 'Cache-Control': 'no-store' });
     res.end(req.method === 'HEAD' ? undefined : body);
+    return;
+  }
+  if (path === packageRoute && options['package-redirect']) {
+    res.writeHead(302, { Location: options['package-redirect'] }).end();
     return;
   }
   if (path === packageRoute) {

@@ -53,13 +53,13 @@ describe('Google sign-in', () => {
     assert.equal((await storageOf(t.page)).kc_access_token, undefined);
   });
 
-  it('in the desktop host: native redirect with state "desktop", tokens taken from the start page', async () => {
+  it('in the desktop host: native redirect with a fresh "desktop." state, tokens taken from the start page', async () => {
     const { page, context } = t;
     await actAsDesktopHost(context);
     await page.goto(`${origin}/login`);
     await page.getByRole('button', { name: 'Continue with Google' }).click();
     const authorize = new URL(page.url());
-    assert.equal(authorize.searchParams.get('state'), 'desktop');
+    assert.match(authorize.searchParams.get('state'), /^desktop\.[0-9a-f]{32}$/);
     assert.equal(authorize.searchParams.get('redirect_uri'), `${origin}/app/api/auth/google/native-callback`);
     await chooseOnGooglePage('Ada Lovelace');
     await signedInShell(page);

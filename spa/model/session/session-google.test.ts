@@ -22,12 +22,16 @@ afterEach(() => {
 });
 
 describe('startGoogleSignIn', () => {
-  it('in the desktop host: native redirect address, state "desktop", and a pending mark', () => {
+  it('in the desktop host: native redirect address, a fresh "desktop." state, kept with the time', () => {
     window.__QUORBLE_INTERNALS__ = {};
     const navigate = vi.fn();
     startGoogleSignIn(navigate);
-    const url = new URL(navigate.mock.calls[0]![0] as string);
-    expect(url.searchParams.get('state')).toBe('desktop');
+    startGoogleSignIn(navigate);
+    const [first, second] = navigate.mock.calls.map(([u]) => new URL(u as string));
+    expect(first!.searchParams.get('state')).toMatch(/^desktop\.[0-9a-f]{32}$/);
+    expect(second!.searchParams.get('state')).not.toBe(first!.searchParams.get('state'));
+    expect(JSON.parse(localStorage.getItem(DESKTOP_PENDING_KEY)!).state).toBe(second!.searchParams.get('state'));
+    const url = second!;
     expect(url.searchParams.get('redirect_uri')).toMatch(/\/app\/api\/auth\/google\/native-callback$/);
     expect(Object.fromEntries(url.searchParams)).toMatchObject({
       response_type: 'code',
@@ -35,7 +39,6 @@ describe('startGoogleSignIn', () => {
       access_type: 'offline',
       prompt: 'consent',
     });
-    expect(localStorage.getItem(DESKTOP_PENDING_KEY)).not.toBeNull();
   });
 
   it('in a browser: back to this page origin\'s callback, with a fresh state kept for the callback', () => {
@@ -52,10 +55,12 @@ describe('startGoogleSignIn', () => {
 
 describe('consumeDesktopOAuthRedirect', () => {
   const arrive = (query: string) => window.history.replaceState(null, '', `/${query}`);
+  const STATE = 'desktop.00112233445566778899aabbccddeeff';
+  const started = (at: number, state = STATE) => localStorage.setItem(DESKTOP_PENDING_KEY, JSON.stringify({ at, state }));
 
   it('stores tokens without expires_in for 3600 s and removes the query', () => {
-    localStorage.setItem(DESKTOP_PENDING_KEY, String(NOW - 5_000));
-    arrive('?access_token=at1&refresh_token=rt1');
+    started(NOW - 5_000);
+    arrive(`?access_token=at1&refresh_token=rt1&state=${STATE}`);
     expect(consumeDesktopOAuthRedirect(NOW)).toBe('signed-in');
     expect(getStoredTokens().accessToken).toBe('at1');
     expect(getStoredTokens().refreshToken).toBe('rt1');
@@ -66,19 +71,34 @@ describe('consumeDesktopOAuthRedirect', () => {
   });
 
   it.each([
-    ['no sign-in was started here', null],
-    ['the sign-in was started too long ago', String(NOW - PENDING_MAX_AGE_MS - 1)],
-  ])('refuses the tokens when %s, and still removes them from the address', (_, pending) => {
-    if (pending !== null) localStorage.setItem(DESKTOP_PENDING_KEY, pending);
-    arrive('?access_token=evil&refresh_token=evil&expires_in=60');
+    ['no sign-in was started here', null, STATE],
+    ['the sign-in was started too long ago', { at: NOW - PENDING_MAX_AGE_MS - 1, state: STATE }, STATE],
+    ['they carry no state', { at: NOW, state: STATE }, null],
+    ['they carry the state of another sign-in', { at: NOW, state: STATE }, 'desktop.ffeeddccbbaa99887766554433221100'],
+    ['they carry the fixed desktop state', { at: NOW, state: STATE }, 'desktop'],
+    ['the kept mark has no state of its own', { at: NOW }, 'undefined'],
+    ['the kept mark is only a time', String(NOW), STATE],
+  ])('refuses the tokens when %s, and still removes them from the address', (_, pending, state) => {
+    if (pending !== null) localStorage.setItem(DESKTOP_PENDING_KEY, typeof pending === 'string' ? pending : JSON.stringify(pending));
+    arrive(`?access_token=evil&refresh_token=evil&expires_in=60${state === null ? '' : `&state=${state}`}`);
     expect(consumeDesktopOAuthRedirect(NOW)).toBe('refused');
     expect(getStoredTokens().accessToken).toBeNull();
     expect(window.location.search).toBe('');
+    expect(localStorage.getItem(DESKTOP_PENDING_KEY)).toBeNull();
+  });
+
+  it('takes the tokens of one sign-in once', () => {
+    started(NOW);
+    arrive(`?access_token=at1&refresh_token=rt1&state=${STATE}`);
+    expect(consumeDesktopOAuthRedirect(NOW)).toBe('signed-in');
+    arrive(`?access_token=at2&refresh_token=rt2&state=${STATE}`);
+    expect(consumeDesktopOAuthRedirect(NOW)).toBe('refused');
+    expect(getStoredTokens().accessToken).toBe('at1');
   });
 
   it('reports an error answer with control characters blanked', () => {
-    localStorage.setItem(DESKTOP_PENDING_KEY, String(NOW));
-    arrive(`?error=access_denied&error_description=${encodeURIComponent('no\u0007way\nout')}`);
+    started(NOW);
+    arrive(`?error=access_denied&error_description=${encodeURIComponent('no\u0007way\nout')}&state=${STATE}`);
     const onError = vi.fn();
     expect(consumeDesktopOAuthRedirect(NOW, onError)).toBe('failed');
     expect(onError).toHaveBeenCalledWith('no way out');

@@ -3,8 +3,8 @@
  * the desktop redirect puts into the start page's address, and the browser's callback page.
  *
  * Tokens or a code in an address are only taken when this client started a Google sign-in shortly
- * before (and, for a code, with the same `state`); otherwise a crafted link could sign the user in
- * to someone else's account.
+ * before, and only with the `state` it made for that sign-in; otherwise a crafted link or redirect
+ * could sign the user in to someone else's account.
  */
 import { exchangeGoogleCodeForKeycloakTokens, getGoogleAuthorizationUrl, NATIVE_REDIRECT_URI } from '@/api/auth-google';
 import { storeTokenAnswer } from '@/api/auth';
@@ -12,11 +12,15 @@ import { messageOf } from '@/api/auth-errors';
 import { isDesktopHost } from '@/host/bridge';
 import { readItem, removeItem, writeItem } from '@/lib/storage';
 
-/** Set (with the time) when the desktop host leaves for Google; the page that comes back checks it. */
+/**
+ * Set when the desktop host leaves for Google: the time and the sign-in's own `state` (JSON), which
+ * the service hands back with the tokens; the page that comes back checks both.
+ */
 export const DESKTOP_PENDING_KEY = '@quorble/google-sign-in-pending';
 /** The `state` of a browser sign-in, kept in the per-session storage until the callback page. */
 export const BROWSER_STATE_KEY = '@quorble/google-sign-in-state';
 export const HANDLED_CODE_PREFIX = 'oauth_handled_';
+/** Desktop states begin so; the service tells a desktop sign-in by it. */
 export const DESKTOP_STATE = 'desktop';
 export const PENDING_MAX_AGE_MS = 15 * 60_000;
 export const CALLBACK_PATH = '/oauth/callback';
@@ -59,8 +63,9 @@ export function pageOrigin(): string {
 /** Leaves the page for Google's authorization page. */
 export function startGoogleSignIn(navigate: (url: string) => void = (url) => window.location.assign(url)): void {
   if (isDesktopHost()) {
-    writeItem(DESKTOP_PENDING_KEY, String(Date.now()));
-    navigate(getGoogleAuthorizationUrl(NATIVE_REDIRECT_URI, DESKTOP_STATE));
+    const state = `${DESKTOP_STATE}.${randomState()}`;
+    writeItem(DESKTOP_PENDING_KEY, JSON.stringify({ at: Date.now(), state }));
+    navigate(getGoogleAuthorizationUrl(NATIVE_REDIRECT_URI, state));
     return;
   }
   const state = `google.${randomState()}`;
@@ -68,10 +73,19 @@ export function startGoogleSignIn(navigate: (url: string) => void = (url) => win
   navigate(getGoogleAuthorizationUrl(pageOrigin() + CALLBACK_PATH, state));
 }
 
-function takeDesktopPending(now: number): boolean {
-  const startedAt = Number.parseInt(readItem(DESKTOP_PENDING_KEY) ?? '', 10);
+/** The sign-in this page started, taken once: true when `state` is its own and it is recent. */
+function takeDesktopPending(now: number, state: string | null): boolean {
+  let pending: unknown;
+  try {
+    pending = JSON.parse(readItem(DESKTOP_PENDING_KEY) ?? 'null');
+  } catch {
+    pending = null;
+  }
   removeItem(DESKTOP_PENDING_KEY);
-  return Number.isFinite(startedAt) && now - startedAt >= 0 && now - startedAt <= PENDING_MAX_AGE_MS;
+  if (typeof pending !== 'object' || pending === null) return false;
+  const { at, state: kept } = pending as { at?: unknown; state?: unknown };
+  if (typeof at !== 'number' || typeof kept !== 'string' || !kept.startsWith(`${DESKTOP_STATE}.`)) return false;
+  return state === kept && now - at >= 0 && now - at <= PENDING_MAX_AGE_MS;
 }
 
 /** Control characters become blanks and the text is cut, so a crafted address cannot garble the page. */
@@ -101,7 +115,7 @@ export function consumeDesktopOAuthRedirect(
   } catch {
     // The address keeps its query; the tokens are still taken (or refused) below.
   }
-  if (!takeDesktopPending(now)) return 'refused';
+  if (!takeDesktopPending(now, query.get('state'))) return 'refused';
   if (!tokens) {
     onError(cleanErrorText(query.get('error_description') || error || ''));
     return 'failed';

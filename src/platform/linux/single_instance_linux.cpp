@@ -56,16 +56,38 @@ bool write_all(int fd, std::string_view text) {
   return true;
 }
 
-std::string read_line(int fd) {
-  std::string line;
+// Both ends of the conversation bound their waits on the other: a peer that
+// connected (or was connected to) and then hangs must not hang this side too.
+void limit_waits(int fd, std::chrono::milliseconds limit) {
+  auto const micros = std::chrono::duration_cast<std::chrono::microseconds>(limit).count();
+  timeval const wait{static_cast<time_t>(micros / 1'000'000), static_cast<suseconds_t>(micros % 1'000'000)};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+}
+
+struct Line {
+  std::string text;
+  bool timed_out = false;
+};
+
+Line read_line(int fd) {
+  Line line;
   std::array<char, 16> buffer{};
-  while (line.find('\n') == std::string::npos && line.size() < 64) {
+  while (line.text.find('\n') == std::string::npos && line.text.size() < 64) {
     ssize_t const n = ::recv(fd, buffer.data(), buffer.size(), 0);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) line.timed_out = true;
     if (n <= 0) break;
-    line.append(buffer.data(), static_cast<std::size_t>(n));
+    line.text.append(buffer.data(), static_cast<std::size_t>(n));
   }
   return line;
+}
+
+// The process that listens on a connected socket's other end.
+int listener_pid(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 ? static_cast<int>(peer.pid) : 0;
 }
 
 }  // namespace
@@ -78,6 +100,7 @@ struct InstanceClaim::State {
   UniqueFd listener;
   std::thread answering;
   std::atomic<bool> handing_over{false};
+  int holder_pid = 0;
 
   // The program ends without this (the claim lasts as long as the process);
   // a claim dropped earlier stops answering before its socket is closed, or
@@ -136,7 +159,8 @@ Result<Unit> InstanceClaim::listen(std::function<void()> on_later_start) {
         return;
       }
       UniqueFd const peer(raw);
-      if (read_line(peer.get()) != Request) continue;
+      limit_waits(peer.get(), AnswerWait);
+      if (read_line(peer.get()).text != Request) continue;
       if (state->handing_over) {
         write_all(peer.get(), HandingOver);
         continue;
@@ -150,7 +174,9 @@ Result<Unit> InstanceClaim::listen(std::function<void()> on_later_start) {
 
 void InstanceClaim::hand_over(bool on) { state_->handing_over = on; }
 
-Result<bool> InstanceClaim::ask_first() {
+int InstanceClaim::holder_pid() const { return state_->holder_pid; }
+
+Result<bool> InstanceClaim::ask_first(std::chrono::milliseconds answer_wait) {
   if (state_->first) return fail("this process holds " + state_->dir.string());
   sockaddr_un const address = socket_address(state_->dir, state_->dir_fd.get());
   auto const deadline = std::chrono::steady_clock::now() + ListenWait;
@@ -164,9 +190,17 @@ Result<bool> InstanceClaim::ask_first() {
     if (!peer) return fail("instance socket: " + system_text(errno));
     int error = 0;
     if (::connect(peer.get(), reinterpret_cast<sockaddr const*>(&address), sizeof address) == 0) {
+      state_->holder_pid = listener_pid(peer.get());
+      limit_waits(peer.get(), answer_wait);
       // "wait", or no answer at all from a program that ended while this one asked: the lock
-      // decides on the next round.
-      if (write_all(peer.get(), Request) && read_line(peer.get()) == Answer) return true;
+      // decides on the next round. Silence until the limit is a hung program.
+      if (write_all(peer.get(), Request)) {
+        auto const answer = read_line(peer.get());
+        if (answer.text == Answer) return true;
+        if (answer.timed_out) {
+          return fail("the running program did not answer within " + std::to_string(answer_wait.count()) + " ms");
+        }
+      }
     } else {
       error = errno;
       if (error != ENOENT && error != ECONNREFUSED) return fail("cannot reach the running program: " + system_text(error));

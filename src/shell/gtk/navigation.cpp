@@ -23,6 +23,19 @@ char const* action_uri(WebKitNavigationAction* action) {
   return request_uri(webkit_navigation_action_get_request(action));
 }
 
+navigation::Step step_of(WebKitNavigationAction* action) {
+  if (webkit_navigation_action_is_redirect(action) != FALSE) return navigation::Step::Redirect;
+  switch (webkit_navigation_action_get_navigation_type(action)) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      return navigation::Step::UserLink;
+    default:
+      return webkit_navigation_action_is_user_gesture(action) != FALSE ? navigation::Step::UserLink
+                                                                         : navigation::Step::Load;
+  }
+}
+
 // What the page may still do with a text: the rest of the menu is a browser's.
 bool is_editing_action(WebKitContextMenuAction action) {
   switch (action) {
@@ -46,6 +59,7 @@ Navigation::Navigation(WebKitWebView* view, navigation::SignInPages pages, log::
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "notify::uri", G_CALLBACK(on_uri_changed), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
   g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), this);
 }
@@ -70,7 +84,7 @@ gboolean Navigation::decide_navigation(WebKitPolicyDecision* decision) {
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   std::string const uri = action_uri(action);
-  switch (policy_.request(uri, webkit_navigation_action_is_redirect(action) != FALSE)) {
+  switch (policy_.request(uri, step_of(action))) {
     case Verdict::Show:
       webkit_policy_decision_use(decision);
       break;
@@ -138,13 +152,22 @@ GtkWidget* Navigation::on_create(WebKitWebView*, WebKitNavigationAction* action,
 }
 
 void Navigation::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
-  if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) return;
   auto& nav = *static_cast<Navigation*>(self);
+  // Only the main frame's loads are reported here: what tells its own
+  // navigation from a frame's.
+  if (event == WEBKIT_LOAD_STARTED) nav.policy_.main_frame_started();
+  if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) return;
   char const* uri = webkit_web_view_get_uri(view);
   bool const away = nav.policy_.shown(uri != nullptr ? uri : "");
   if (away == nav.away_) return;
   nav.away_ = away;
   if (nav.on_away_) nav.on_away_(away);
+}
+
+void Navigation::on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer self) {
+  // Moves on a redirect of the main frame before the redirect is decided.
+  char const* uri = webkit_web_view_get_uri(view);
+  static_cast<Navigation*>(self)->policy_.main_frame_at(uri != nullptr ? uri : "");
 }
 
 gboolean Navigation::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self) {

@@ -17,6 +17,7 @@
 #include "shell/gtk/navigation.h"
 #include "shell/gtk/notifications.h"
 #include "shell/gtk/page_notifications.h"
+#include "shell/gtk/page_recovery.h"
 #include "shell/gtk/resize_frame.h"
 #include "shell/gtk/runtime_dir.h"
 #include "shell/gtk/shell_operations.h"
@@ -106,9 +107,11 @@ int run(App& app, Context const& context) {
                                back_bar.set_shown(away);
                                view.set_app_background(!away);
                              });
+  gtk::PageRecovery page_recovery(view.get(), app.logger);
   gtk::ResizeFrame frame(window.get(), GTK_WIDGET(view.get()));
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(column), back_bar.widget(), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(column), page_recovery.widget(), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(column), frame.widget(), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window.get()), column);
 

@@ -164,6 +164,11 @@ export class XTools {
     return [r, g, b].map((v) => Math.round((Number(v) * 255) / maximum));
   }
 
+  /** Saves what a window shows as a PNG file (ImageMagick's import). */
+  async screenshot(windowId, pngPath) {
+    await this.#run('import', ['-window', String(windowId), pngPath]);
+  }
+
   /** Presses keys, as a user at the keyboard would, into whatever has the input focus or grab. */
   async keys(...names) {
     await this.#run('xdotool', ['key', '--delay', '100', ...names]);

@@ -142,6 +142,19 @@ export class Quorble {
     return isAlive(this.pid);
   }
 
+  /** The program's web content processes (WebKit names them so; the network process differs). */
+  async webProcesses() {
+    const pids = [];
+    for (const pid of await childrenOf(this.pid)) {
+      try {
+        if ((await readFile(`/proc/${pid}/comm`, 'utf8')).startsWith('WebKitWebProces')) pids.push(pid);
+      } catch {
+        // ended meanwhile
+      }
+    }
+    return pids;
+  }
+
   /** The id of the program's visible main window, once it has exactly one. */
   mainWindow() {
     let seen = [];
@@ -247,19 +260,27 @@ async function launchAttached(binary, env, cleanup) {
   );
   const { driver, client } = await startDriver(env, cleanup, [`--target=127.0.0.1:${inspectorPort}`]);
   // The inspector server listens once the program has started; until then the driver refuses.
-  const created = await waitFor(
-    'a WebDriver session on the program',
-    async () => {
-      if (!isAlive(program.pid)) throw new Error(`the program ended: ${program.stderr}`);
-      return client.request('POST', '/session', { capabilities: { alwaysMatch: {} } }, NEW_SESSION_TIMEOUT_MS);
-    },
-    { timeoutMs: NEW_SESSION_TIMEOUT_MS, intervalMs: 250 },
-  ).catch((error) => {
-    throw new Error(`${error.message}; driver said: ${driver.stderr}`);
-  });
-  const session = new Session(client, created.sessionId);
-  endSessionOnCleanup(session, cleanup);
-  const quorble = new Quorble({ session, pid: program.pid });
+  const newSession = async () => {
+    const created = await waitFor(
+      'a WebDriver session on the program',
+      async () => {
+        if (!isAlive(program.pid)) throw new Error(`the program ended: ${program.stderr}`);
+        return client.request('POST', '/session', { capabilities: { alwaysMatch: {} } }, NEW_SESSION_TIMEOUT_MS);
+      },
+      { timeoutMs: NEW_SESSION_TIMEOUT_MS, intervalMs: 250 },
+    ).catch((error) => {
+      throw new Error(`${error.message}; driver said: ${driver.stderr}`);
+    });
+    const session = new Session(client, created.sessionId);
+    endSessionOnCleanup(session, cleanup);
+    return session;
+  };
+  const quorble = new Quorble({ session: await newSession(), pid: program.pid });
   quorble.exited = program.exited;
+  // A session ends with the page's web process; the program goes on and takes a new one.
+  quorble.renewSession = async () => {
+    await quorble.session.delete(DELETE_SESSION_TIMEOUT_MS).catch(() => undefined);
+    quorble.session = await newSession();
+  };
   return quorble;
 }

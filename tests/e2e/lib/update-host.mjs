@@ -49,11 +49,18 @@ export class UpdateHost {
   }
 }
 
-/** Serves `version` (signed with the test key) on the port the test builds ask; `tamper` damages the package. */
-export async function startUpdateHost(cleanup, release, { version, packageFile, tamper = false }) {
+/**
+ * Serves `version` (signed with the test key) on the port the test builds ask; `tamper` damages the
+ * package, `signedAs` and `signedFor` sign it for another version or platform, `packageRedirect`
+ * sends the package's address elsewhere.
+ */
+export async function startUpdateHost(cleanup, release, { version, packageFile, tamper = false, signedAs, signedFor, packageRedirect }) {
   const args = [SCRIPT, '--secret-key', release.secretKey, '--version', version, '--port', String(release.port)];
   if (packageFile) args.push('--package', packageFile);
   if (tamper) args.push('--tamper');
+  if (signedAs) args.push('--signed-as', signedAs);
+  if (signedFor) args.push('--signed-for', signedFor);
+  if (packageRedirect) args.push('--package-redirect', packageRedirect);
   const host = new UpdateHost(cleanup.track(new Child('node', args, { stdio: ['ignore', 'pipe', 'pipe'] })));
   await waitFor('the update host', () => host.ready, { timeoutMs: START_TIMEOUT_MS }).catch((error) => {
     throw new Error(`${error.message}; it said: ${host.child.stderr}`);

@@ -189,17 +189,21 @@ describe('Google sign-in', () => {
 
   it('desktop flow: the native callback sends the tokens to the client start page', async () => {
     const nativeCallback = `${ORIGIN}/app/api/auth/google/native-callback`;
-    const back = new URL((await approve({ redirect_uri: nativeCallback, state: 'desktop', account: 'ada@quorble.test' })).headers.get('location')!);
+    const state = 'desktop.0123456789abcdef';
+    const back = new URL((await approve({ redirect_uri: nativeCallback, state, account: 'ada@quorble.test' })).headers.get('location')!);
     const res = await app.request(back.pathname + back.search);
     assert.equal(res.status, 302);
     const start = new URL(res.headers.get('location')!);
     assert.equal(start.protocol + '//' + start.host + start.pathname, 'quorble://app/');
     assert.ok(start.searchParams.get('access_token') && start.searchParams.get('refresh_token'));
     assert.equal(start.searchParams.get('expires_in'), '300');
+    // The client's own state comes back, so that it can tell its sign-in from another.
+    assert.equal(start.searchParams.get('state'), state);
     assert.equal(res.headers.get('cache-control'), 'no-store');
 
-    const forged = await app.request(`${back.pathname}?code=${back.searchParams.get('code')}&state=other`);
-    assert.equal(new URL(forged.headers.get('location')!).searchParams.get('error'), 'invalid_state');
+    const forged = new URL((await app.request(`${back.pathname}?code=${back.searchParams.get('code')}&state=other`)).headers.get('location')!);
+    assert.equal(forged.searchParams.get('error'), 'invalid_state');
+    assert.equal(forged.searchParams.get('state'), 'other');
   });
 });
 

@@ -9,8 +9,14 @@ import { GOOGLE_ACCOUNTS, type Store } from '../store.ts';
 
 export const GOOGLE_AUTHORIZE_PATH = '/google/o/oauth2/v2/auth';
 export const NATIVE_CALLBACK_PATH = '/app/api/auth/google/native-callback';
-/** The state that the desktop client sends with the native redirect address. */
+/**
+ * The state that the desktop client sends with the native redirect address: "desktop", or
+ * "desktop." and a value of the client's own, which comes back with the tokens so that the client
+ * can tell its own sign-in from any other.
+ */
 export const DESKTOP_STATE = 'desktop';
+const isDesktopState = (state: string | undefined): state is string =>
+  state === DESKTOP_STATE || (state?.startsWith(`${DESKTOP_STATE}.`) ?? false);
 
 function escapeHtml(value: string): string {
   return value.replace(/[&<>"']/g, (ch) => `&#${ch.charCodeAt(0)};`);
@@ -102,10 +108,11 @@ export function googleRoutes(deps: Deps) {
     c.header('Cache-Control', 'no-store');
     c.header('Referrer-Policy', 'no-referrer');
     const q = c.req.query();
+    const state = q.state ?? '';
     const fail = (error: string, description: string) =>
-      c.redirect(backTo(options.nativeReturnUrl, { error, error_description: description }), 302);
+      c.redirect(backTo(options.nativeReturnUrl, { error, error_description: description, state }), 302);
     if (q.error) return fail(q.error, q.error_description ?? 'Google sign-in was cancelled.');
-    if (q.state !== DESKTOP_STATE) return fail('invalid_state', 'The sign-in request was not started by the desktop client.');
+    if (!isDesktopState(q.state)) return fail('invalid_state', 'The sign-in request was not started by the desktop client.');
     const email = store.takeGoogleCode(q.code ?? '', nativeCallback());
     if (!email) return fail('invalid_grant', 'Invalid or expired authorization code.');
     const tokens = store.issueTokens(userForGoogle(store, email));
@@ -114,6 +121,7 @@ export function googleRoutes(deps: Deps) {
         access_token: tokens.access_token,
         refresh_token: tokens.refresh_token,
         expires_in: String(tokens.expires_in),
+        state,
       }),
       302,
     );
