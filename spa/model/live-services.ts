@@ -14,6 +14,7 @@ import { startPresenceSignals } from '../lib/presence-signals';
 import { FOREGROUND_RESYNC, SIGNED_IN_SERVICES } from '../lib/signed-in-services';
 import { notifyAssistantCatalogRemove } from './assistants';
 import { ChatModel } from './chat';
+import { ChatPreviews } from './chat-list/previews';
 import { contactsCache } from './contacts-cache';
 import { ChatGroupsModel } from './groups';
 import { registerLiveEventHandlers } from './live-events';
@@ -83,6 +84,7 @@ export function installLiveServices(): void {
           announceAssistantRemoved: notifyAssistantCatalogRemove,
           notifyIncomingMessage,
           ownNickname,
+          previews: ChatPreviews,
           texts: () => ({ title: i18n.t('notifications.new_message_title'), body: i18n.t('notifications.new_message_body') }),
         });
         const stop = startGlobalSse({

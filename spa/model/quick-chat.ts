@@ -2,6 +2,7 @@
  * Quick chat: one tap creates a chat with a ready assistant on the user's quick-chat model (or a
  * default one), and the chat's first message gives it a title.
  */
+import { markdownToPlainText } from '../lib/markdown-plain';
 import type { ChatModelSpec, NeuralNetwork } from '../api/assistants';
 import { createChatGroup } from '../api/chats';
 import { failureOf } from '../api/auth-errors';
@@ -29,9 +30,12 @@ const STOP_WORDS = new Set(
   ).split(' '),
 );
 
-/** A chat title from its first message: up to four meaningful words, capitalised, at most 40 characters. */
+/**
+ * A chat title from its first message: up to four meaningful words, capitalised, at most 40
+ * characters. The words are those the message shows: its Markdown marks never reach the title.
+ */
 export function deriveQuickChatTitle(message: string): string {
-  const words = message
+  const words = markdownToPlainText(message)
     .replace(/[?!.,:;"'`()[\]{}<>]/g, ' ')
     .replace(/\s+/g, ' ')
     .trim()

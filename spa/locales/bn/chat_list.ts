@@ -10,7 +10,7 @@ const chat_list: AreaTable<'chat_list'> = {
   section_older: "পুরোনো",
   load_more: "আরও লোড করুন",
   no_results: "কোনো ফলাফল নেই",
-  untitled: "শিরোনামহীন ({{id}})",
+  untitled: "শিরোনামহীন চ্যাট",
   unread: "{{count}}টি অপঠিত",
   pinned: "পিন করা",
   all_folders: "সব ফোল্ডার ({{count}})",
@@ -18,6 +18,7 @@ const chat_list: AreaTable<'chat_list'> = {
   empty_title: "এখনও কোনো চ্যাট নেই",
   empty_text: "সহকারী ও মানুষের সঙ্গে আপনার চ্যাট এখানে দেখা যাবে।",
   load_failed: "চ্যাট লোড করা যায়নি।",
+  preview_own: "আপনি: {{text}}",
 };
 
 export default chat_list;

@@ -9,7 +9,7 @@ export default {
   section_older: 'Older',
   load_more: 'Load more',
   no_results: 'No results',
-  untitled: 'Untitled ({{id}})',
+  untitled: "Untitled chat",
   unread: '{{count}} unread',
   pinned: 'Pinned',
   all_folders: 'All folders ({{count}})',
@@ -17,4 +17,5 @@ export default {
   empty_title: 'No chats yet',
   empty_text: 'Your chats with assistants and people appear here.',
   load_failed: 'The chats could not be loaded.',
+  preview_own: "You: {{text}}",
 };

@@ -10,7 +10,7 @@ const chat_list: AreaTable<'chat_list'> = {
   section_older: "Anteriores",
   load_more: "Cargar más",
   no_results: "Sin resultados",
-  untitled: "Sin título ({{id}})",
+  untitled: "Chat sin título",
   unread: "{{count}} sin leer",
   pinned: "Fijado",
   all_folders: "Todas las carpetas ({{count}})",
@@ -18,6 +18,7 @@ const chat_list: AreaTable<'chat_list'> = {
   empty_title: "Aún no hay chats",
   empty_text: "Aquí aparecen tus chats con asistentes y personas.",
   load_failed: "No se pudieron cargar los chats.",
+  preview_own: "Tú: {{text}}",
 };
 
 export default chat_list;

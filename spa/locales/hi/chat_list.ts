@@ -10,7 +10,7 @@ const chat_list: AreaTable<'chat_list'> = {
   section_older: "पुरानी",
   load_more: "और लोड करें",
   no_results: "कोई परिणाम नहीं",
-  untitled: "बिना शीर्षक ({{id}})",
+  untitled: "बिना शीर्षक चैट",
   unread: "{{count}} अपठित",
   pinned: "पिन की गई",
   all_folders: "सभी फ़ोल्डर ({{count}})",
@@ -18,6 +18,7 @@ const chat_list: AreaTable<'chat_list'> = {
   empty_title: "अभी कोई चैट नहीं",
   empty_text: "सहायकों और लोगों के साथ आपकी चैट यहाँ दिखेंगी।",
   load_failed: "चैट लोड नहीं हो सकीं।",
+  preview_own: "आप: {{text}}",
 };
 
 export default chat_list;

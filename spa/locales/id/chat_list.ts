@@ -10,7 +10,7 @@ const chat_list: AreaTable<'chat_list'> = {
   section_older: "Lebih lama",
   load_more: "Muat lebih banyak",
   no_results: "Tidak ada hasil",
-  untitled: "Tanpa judul ({{id}})",
+  untitled: "Obrolan tanpa judul",
   unread: "{{count}} belum dibaca",
   pinned: "Disematkan",
   all_folders: "Semua folder ({{count}})",
@@ -18,6 +18,7 @@ const chat_list: AreaTable<'chat_list'> = {
   empty_title: "Belum ada obrolan",
   empty_text: "Obrolan Anda dengan asisten dan orang lain muncul di sini.",
   load_failed: "Obrolan tidak dapat dimuat.",
+  preview_own: "Anda: {{text}}",
 };
 
 export default chat_list;

@@ -10,7 +10,7 @@ const chat_list: AreaTable<'chat_list'> = {
   section_older: "Mais antigas",
   load_more: "Carregar mais",
   no_results: "Nenhum resultado",
-  untitled: "Sem título ({{id}})",
+  untitled: "Conversa sem título",
   unread: "{{count}} não lidas",
   pinned: "Fixada",
   all_folders: "Todas as pastas ({{count}})",
@@ -18,6 +18,7 @@ const chat_list: AreaTable<'chat_list'> = {
   empty_title: "Ainda não há conversas",
   empty_text: "Suas conversas com assistentes e pessoas aparecem aqui.",
   load_failed: "Não foi possível carregar as conversas.",
+  preview_own: "Você: {{text}}",
 };
 
 export default chat_list;

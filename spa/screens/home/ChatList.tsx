@@ -2,12 +2,13 @@ import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useLocation, useSearchParams } from 'react-router-dom';
 import { Virtuoso } from 'react-virtuoso';
+import { ChatPreviews } from '../../model/chat-list/previews';
 import { ChatGroupsModel, useChatGroups, type ChatGroupsModelApi } from '../../model/groups';
 import { Button, EmptyState, IconButton, Spinner } from '../../ui';
 import { ChatBubbleIcon, FolderIcon, RefreshIcon, SearchIcon } from '../icons/ChatIcons';
 import { LocalModelsGroup } from '../local-models/LocalModelsGroup';
 import { ChatListRow } from './ChatListRow';
-import type { DirectoryRow } from './directory';
+import { chatIdOf, type DirectoryRow } from './directory';
 import { useChatDirectory } from './use-chat-directory';
 import './home.css';
 
@@ -94,6 +95,12 @@ export function ChatList({ model = ChatGroupsModel }: { model?: ChatGroupsModelA
   useEffect(() => {
     if (model.store.getState().source !== 'server') void model.initChatGroups();
   }, [model]);
+
+  // Chats opened before show their last message from the cache until something newer arrives.
+  const groups = useChatGroups((s) => s.groups, model);
+  useEffect(() => {
+    void ChatPreviews.seedFromCache(groups.map(chatIdOf).filter((id): id is string => id !== null));
+  }, [groups]);
 
   const refresh = () => {
     setRefreshing(true);
