@@ -32,6 +32,10 @@ const chat_view: AreaTable<'chat_view'> = {
   error_generic: "Что-то пошло не так",
   contact_removed: "Этот контакт удалён.",
   forwarded: "Переслано",
+  day_today: "Сегодня",
+  day_yesterday: "Вчера",
+  jump_to_latest: "К последним",
+  new_messages: "Новые сообщения: {{count}}",
 };
 
 export default chat_view;
