@@ -19,6 +19,14 @@ const chat_list: AreaTable<'chat_list'> = {
   empty_text: "সহকারী ও মানুষের সঙ্গে আপনার চ্যাট এখানে দেখা যাবে।",
   load_failed: "চ্যাট লোড করা যায়নি।",
   preview_own: "আপনি: {{text}}",
+  new_chat_name: "নতুন চ্যাট",
+  new_chat: "নতুন চ্যাট",
+  new_chat_assistants: "সহকারী",
+  new_chat_people: "মানুষ",
+  new_chat_start: "চ্যাট শুরু করুন",
+  new_chat_hint: "এক বা একাধিক সহকারী, অথবা একজন মানুষ বেছে নিন।",
+  new_chat_no_assistants: "আপনার এখনও কোনো সহকারী নেই।",
+  chat_with: "চ্যাট",
 };
 
 export default chat_list;

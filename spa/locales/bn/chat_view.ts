@@ -36,6 +36,7 @@ const chat_view: AreaTable<'chat_view'> = {
   day_yesterday: "গতকাল",
   jump_to_latest: "সর্বশেষে যান",
   new_messages: "নতুন বার্তা: {{count}}",
+  answer_actions: "উত্তরের কাজ",
 };
 
 export default chat_view;

@@ -18,4 +18,12 @@ export default {
   empty_text: 'Your chats with assistants and people appear here.',
   load_failed: 'The chats could not be loaded.',
   preview_own: "You: {{text}}",
+  new_chat_name: "New chat",
+  new_chat: "New chat",
+  new_chat_assistants: "Assistants",
+  new_chat_people: "People",
+  new_chat_start: "Start chat",
+  new_chat_hint: "Pick one or more assistants, or a person.",
+  new_chat_no_assistants: "You have no assistants yet.",
+  chat_with: "Chat",
 };

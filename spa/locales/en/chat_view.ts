@@ -35,4 +35,5 @@ export default {
   day_yesterday: "Yesterday",
   jump_to_latest: "Jump to latest",
   new_messages: "New messages: {{count}}",
+  answer_actions: "Answer actions",
 };

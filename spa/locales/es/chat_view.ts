@@ -36,6 +36,7 @@ const chat_view: AreaTable<'chat_view'> = {
   day_yesterday: "Ayer",
   jump_to_latest: "Ir a lo último",
   new_messages: "Mensajes nuevos: {{count}}",
+  answer_actions: "Acciones de la respuesta",
 };
 
 export default chat_view;

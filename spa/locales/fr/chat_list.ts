@@ -19,6 +19,14 @@ const chat_list: AreaTable<'chat_list'> = {
   empty_text: "Vos discussions avec les assistants et les personnes apparaissent ici.",
   load_failed: "Les discussions n'ont pas pu être chargées.",
   preview_own: "Vous : {{text}}",
+  new_chat_name: "Nouvelle discussion",
+  new_chat: "Nouvelle discussion",
+  new_chat_assistants: "Assistants",
+  new_chat_people: "Personnes",
+  new_chat_start: "Démarrer la discussion",
+  new_chat_hint: "Choisissez un ou plusieurs assistants, ou une personne.",
+  new_chat_no_assistants: "Vous n’avez pas encore d’assistant.",
+  chat_with: "Discuter",
 };
 
 export default chat_list;

@@ -36,6 +36,7 @@ const chat_view: AreaTable<'chat_view'> = {
   day_yesterday: "Hier",
   jump_to_latest: "Aller au plus récent",
   new_messages: "Nouveaux messages : {{count}}",
+  answer_actions: "Actions de la réponse",
 };
 
 export default chat_view;

@@ -36,6 +36,7 @@ const chat_view: AreaTable<'chat_view'> = {
   day_yesterday: "कल",
   jump_to_latest: "नवीनतम पर जाएँ",
   new_messages: "नए संदेश: {{count}}",
+  answer_actions: "उत्तर की क्रियाएँ",
 };
 
 export default chat_view;

@@ -19,6 +19,14 @@ const chat_list: AreaTable<'chat_list'> = {
   empty_text: "Obrolan Anda dengan asisten dan orang lain muncul di sini.",
   load_failed: "Obrolan tidak dapat dimuat.",
   preview_own: "Anda: {{text}}",
+  new_chat_name: "Obrolan baru",
+  new_chat: "Obrolan baru",
+  new_chat_assistants: "Asisten",
+  new_chat_people: "Orang",
+  new_chat_start: "Mulai obrolan",
+  new_chat_hint: "Pilih satu atau beberapa asisten, atau seseorang.",
+  new_chat_no_assistants: "Anda belum punya asisten.",
+  chat_with: "Obrolan",
 };
 
 export default chat_list;

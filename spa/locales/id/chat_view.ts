@@ -36,6 +36,7 @@ const chat_view: AreaTable<'chat_view'> = {
   day_yesterday: "Kemarin",
   jump_to_latest: "Lompat ke terbaru",
   new_messages: "Pesan baru: {{count}}",
+  answer_actions: "Tindakan jawaban",
 };
 
 export default chat_view;

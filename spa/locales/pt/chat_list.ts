@@ -19,6 +19,14 @@ const chat_list: AreaTable<'chat_list'> = {
   empty_text: "Suas conversas com assistentes e pessoas aparecem aqui.",
   load_failed: "Não foi possível carregar as conversas.",
   preview_own: "Você: {{text}}",
+  new_chat_name: "Nova conversa",
+  new_chat: "Nova conversa",
+  new_chat_assistants: "Assistentes",
+  new_chat_people: "Pessoas",
+  new_chat_start: "Iniciar conversa",
+  new_chat_hint: "Escolha um ou mais assistentes, ou uma pessoa.",
+  new_chat_no_assistants: "Você ainda não tem assistentes.",
+  chat_with: "Conversar",
 };
 
 export default chat_list;

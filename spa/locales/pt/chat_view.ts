@@ -36,6 +36,7 @@ const chat_view: AreaTable<'chat_view'> = {
   day_yesterday: "Ontem",
   jump_to_latest: "Ir para o mais recente",
   new_messages: "Novas mensagens: {{count}}",
+  answer_actions: "Ações da resposta",
 };
 
 export default chat_view;

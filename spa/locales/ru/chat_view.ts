@@ -36,6 +36,7 @@ const chat_view: AreaTable<'chat_view'> = {
   day_yesterday: "Вчера",
   jump_to_latest: "К последним",
   new_messages: "Новые сообщения: {{count}}",
+  answer_actions: "Действия с ответом",
 };
 
 export default chat_view;

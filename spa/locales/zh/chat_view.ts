@@ -36,6 +36,7 @@ const chat_view: AreaTable<'chat_view'> = {
   day_yesterday: "昨天",
   jump_to_latest: "跳到最新",
   new_messages: "新消息：{{count}}",
+  answer_actions: "回答操作",
 };
 
 export default chat_view;

@@ -7,7 +7,8 @@ import { resolveAssistantProfileImageUrl } from '../../lib/media-urls';
 import { formModelsOf } from '../../model/assistant-form';
 import { AssistantFoldersModel, useAssistantFolders } from '../../model/assistant-folders';
 import { stashAssistantForEdit, UserAssistantsModel, useUserAssistants } from '../../model/assistants';
-import { Avatar, ConfirmDialog, ListRow, Sheet, Spinner } from '../../ui';
+import { Avatar, Button, ConfirmDialog, ListRow, Sheet, Spinner } from '../../ui';
+import { useStartChatWith } from '../chat-create/use-start-chat';
 import { Menu } from '../../ui/Menu';
 import { assistantFormPath, groupFormPath } from './navigation';
 
@@ -36,6 +37,7 @@ export function AssistantRow({ assistant, networks }: { assistant: AssistantReco
   const fileTypes = Array.isArray(assistant.settings?.allowed_file_types) ? assistant.settings.allowed_file_types.length : 0;
   const inactive = assistant.is_model_active === false;
 
+  const { start, starting } = useStartChatWith();
   const edit = () => {
     stashAssistantForEdit(assistant);
     navigate(assistantFormPath({ id }));
@@ -71,6 +73,12 @@ export function AssistantRow({ assistant, networks }: { assistant: AssistantReco
           busy ? (
             <Spinner size="sm" label={t('assistants.busy')} />
           ) : (
+            <span className="as-row__actions">
+            {!isDeleted(assistant) && (
+              <Button size="sm" variant="secondary" onClick={() => void start([assistant])} disabled={starting} testId={`assistant-chat-${id}`}>
+                {t('chat_list.chat_with')}
+              </Button>
+            )}
             <Menu
               label={t('common.more')}
               testId={`assistant-menu-${id}`}
@@ -86,6 +94,7 @@ export function AssistantRow({ assistant, networks }: { assistant: AssistantReco
                 { label: t('common.delete'), onSelect: () => setAsking('delete'), danger: true, testId: 'assistant-delete' },
               ]}
             />
+            </span>
           )
         }
       />

@@ -4,8 +4,9 @@ import { Link, useLocation, useSearchParams } from 'react-router-dom';
 import { Virtuoso } from 'react-virtuoso';
 import { ChatPreviews } from '../../model/chat-list/previews';
 import { ChatGroupsModel, useChatGroups, type ChatGroupsModelApi } from '../../model/groups';
-import { Button, EmptyState, IconButton, Spinner } from '../../ui';
-import { ChatBubbleIcon, FolderIcon, RefreshIcon, SearchIcon } from '../icons/ChatIcons';
+import { NEW_CHAT_PATH } from '../../router/route-files';
+import { Button, buttonClass, EmptyState, IconButton, Spinner } from '../../ui';
+import { ChatBubbleIcon, FolderIcon, PlusIcon, RefreshIcon, SearchIcon } from '../icons/ChatIcons';
 import { LocalModelsGroup } from '../local-models/LocalModelsGroup';
 import { ChatListRow } from './ChatListRow';
 import { chatIdOf, type DirectoryRow } from './directory';
@@ -136,6 +137,10 @@ export function ChatList({ model = ChatGroupsModel }: { model?: ChatGroupsModelA
 
   return (
     <div className="chat-list" data-testid="chat-list" data-search={directory.search}>
+      <Link to={NEW_CHAT_PATH} className={buttonClass({ wide: true }, 'chat-list__new')} data-testid="new-chat-button">
+        <PlusIcon size={18} />
+        {t('chat_list.new_chat')}
+      </Link>
       <div className="chat-list__toolbar">
         <label className="chat-list__search">
           <SearchIcon size={16} />

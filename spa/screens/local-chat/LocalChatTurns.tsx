@@ -1,4 +1,4 @@
-import { memo, useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { memo, useCallback, useEffect, useRef, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useStore } from 'zustand';
 import type { StoreApi } from 'zustand/vanilla';
@@ -6,53 +6,12 @@ import type { LocalChatTurn } from '../../lib/local-chat-storage';
 import type { AnswerStats } from '../../lib/local-llm';
 import type { LocalChatState } from '../../model/local-chat';
 import { EmptyState, IconButton, Spinner } from '../../ui';
-import { CheckIcon, CopyIcon, RegenerateIcon, SpeakerIcon } from '../icons/LocalAiIcons';
+import { RegenerateIcon } from '../icons/LocalAiIcons';
 import { ChatMessageSpeaking } from '../speech/ChatMessageSpeaking';
-import { useReadAloudAction } from '../speech/read-aloud';
+import { CopyTextButton, ReadAloudButton } from '../speech/message-actions';
 
-/** How long the copy button shows that it copied. */
-const COPIED_MARK_MS = 1500;
-
-function ReadAloudButton({ turn }: { turn: LocalChatTurn }) {
-  const action = useReadAloudAction({ id: turn.id, text: turn.content }, () => undefined);
-  if (!action) return null;
-  return (
-    <IconButton
-      size="sm"
-      className="lc-turn__action"
-      label={action.label}
-      icon={<SpeakerIcon size={16} />}
-      onClick={action.onSelect}
-      testId="local-chat-read-aloud"
-    />
-  );
-}
-
-function CopyButton({ text }: { text: string }) {
-  const { t } = useTranslation();
-  const [copied, setCopied] = useState(false);
-  const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
-  useEffect(() => () => clearTimeout(timer.current), []);
-  const copy = async () => {
-    try {
-      await navigator.clipboard.writeText(text);
-      setCopied(true);
-      clearTimeout(timer.current);
-      timer.current = setTimeout(() => setCopied(false), COPIED_MARK_MS);
-    } catch {
-      // Without clipboard access the answer stays on screen to select by hand.
-    }
-  };
-  return (
-    <IconButton
-      size="sm"
-      className="lc-turn__action"
-      label={copied ? t('common.copied') : t('common.copy')}
-      icon={copied ? <CheckIcon size={16} /> : <CopyIcon size={16} />}
-      onClick={() => void copy()}
-      testId="local-chat-copy"
-    />
-  );
+function ReadAloud({ turn }: { turn: LocalChatTurn }) {
+  return <ReadAloudButton id={turn.id} text={turn.content} className="lc-turn__action" testId="local-chat-read-aloud" />;
 }
 
 export interface LocalChatTurnsProps {
@@ -121,7 +80,7 @@ const StoredTurn = memo(function StoredTurn({ turn, continuing, speed, onRegener
       </p>
       {turn.role === 'assistant' && !continuing && (
         <div className="lc-turn__footer">
-          <CopyButton text={turn.content} />
+          <CopyTextButton text={turn.content} className="lc-turn__action" testId="local-chat-copy" />
           {onRegenerate && (
             <IconButton
               size="sm"
@@ -132,7 +91,7 @@ const StoredTurn = memo(function StoredTurn({ turn, continuing, speed, onRegener
               testId="local-chat-regenerate"
             />
           )}
-          <ReadAloudButton turn={turn} />
+          <ReadAloud turn={turn} />
           <ChatMessageSpeaking messageId={turn.id} />
           {speed && (
             <span className="lc-turn__speed" data-testid="local-chat-speed">
