@@ -46,7 +46,7 @@ describe('reading a chat', () => {
     );
     await m.fetchNotifications();
     expect(await m.markChatRead('c1')).toBe(true);
-    expect(markNotificationRead.mock.calls.map(([id]) => id)).toEqual([1, 2, 6]);
+    expect(markNotificationRead.mock.calls.map((call) => (call as unknown[])[0])).toEqual([1, 2, 6]);
     expect(state(m)).toEqual({ unread: 3, read: ['1:r', '2:r', '3:r', '4:u', '5:u', '6:r'] });
   });
 

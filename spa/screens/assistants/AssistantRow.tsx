@@ -74,26 +74,26 @@ export function AssistantRow({ assistant, networks }: { assistant: AssistantReco
             <Spinner size="sm" label={t('assistants.busy')} />
           ) : (
             <span className="as-row__actions">
-            {!isDeleted(assistant) && (
-              <Button size="sm" variant="secondary" onClick={() => void start([assistant])} disabled={starting} testId={`assistant-chat-${id}`}>
-                {t('chat_list.chat_with')}
-              </Button>
-            )}
-            <Menu
-              label={t('common.more')}
-              testId={`assistant-menu-${id}`}
-              items={[
-                { label: t('assistants.edit'), onSelect: edit, testId: 'assistant-edit' },
-                { label: t('assistants.duplicate'), onSelect: () => void UserAssistantsModel.duplicateAssistantOnServer(assistant), testId: 'assistant-duplicate' },
-                { label: t('assistants.move_to_group'), onSelect: () => setAsking('group'), testId: 'assistant-move' },
-                assistant.folder_id != null && {
-                  label: t('assistants.remove_from_group'),
-                  onSelect: () => void AssistantFoldersModel.detachAssistant(assistant.folder_id!, assistant.id),
-                  testId: 'assistant-detach',
-                },
-                { label: t('common.delete'), onSelect: () => setAsking('delete'), danger: true, testId: 'assistant-delete' },
-              ]}
-            />
+              {!isDeleted(assistant) && (
+                <Button size="sm" variant="secondary" onClick={() => void start([assistant])} disabled={starting} testId={`assistant-chat-${id}`}>
+                  {t('chat_list.chat_with')}
+                </Button>
+              )}
+              <Menu
+                label={t('common.more')}
+                testId={`assistant-menu-${id}`}
+                items={[
+                  { label: t('assistants.edit'), onSelect: edit, testId: 'assistant-edit' },
+                  { label: t('assistants.duplicate'), onSelect: () => void UserAssistantsModel.duplicateAssistantOnServer(assistant), testId: 'assistant-duplicate' },
+                  { label: t('assistants.move_to_group'), onSelect: () => setAsking('group'), testId: 'assistant-move' },
+                  assistant.folder_id != null && {
+                    label: t('assistants.remove_from_group'),
+                    onSelect: () => void AssistantFoldersModel.detachAssistant(assistant.folder_id!, assistant.id),
+                    testId: 'assistant-detach',
+                  },
+                  { label: t('common.delete'), onSelect: () => setAsking('delete'), danger: true, testId: 'assistant-delete' },
+                ]}
+              />
             </span>
           )
         }
