@@ -1,3 +1,4 @@
+import { PlaceholderScreen } from '@/screens/PlaceholderScreen';
 import { NewChatScreen } from '../screens/chat-create/NewChatScreen';
 import { RequireSession } from '../screens/RequireSession';
 

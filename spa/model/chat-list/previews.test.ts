@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { createStore } from 'zustand/vanilla';
 import type { MessageRecord } from '../../api/chat-records';
-import { createChatCache } from '../../lib/chat-cache';
-import type { ChatModelApi } from '../chat';
+import { createChatCache } from '@/model/chat-list/chat-cache-db';
+import type { ChatModelApi } from '@/model/chat/chat';
 import { createChatPreviews } from './previews';
 
 const at = (minute: number) => new Date(Date.UTC(2025, 0, 1, 12, minute)).toISOString();

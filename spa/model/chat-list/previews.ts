@@ -6,13 +6,13 @@
 import { useStore } from 'zustand';
 import { createStore } from 'zustand/vanilla';
 import { idText, messageText, parseTime, type ChatGroupPayload, type Id, type MessageRecord } from '../../api/chat-records';
-import type { ChatCache } from '../../lib/chat-cache';
+import type { ChatCache } from '@/model/chat-list/chat-cache-db';
 import { markdownToPlainText } from '../../lib/markdown-plain';
 import { onUserDataCleared } from '../../lib/user-data';
-import { PLACEHOLDER_PREFIX, visibleBlocks, isPlaceholderQuestion, type Block } from '../chat-blocks';
-import { chatCache } from '../chat-cache';
-import { ChatModel, type ChatModelApi } from '../chat';
-import { sessionStore } from '../session';
+import { PLACEHOLDER_PREFIX, visibleBlocks, isPlaceholderQuestion, type Block } from '@/model/chat/chat-blocks';
+import { chatCache } from '@/model/chat-list/chat-cache';
+import { ChatModel, type ChatModelApi } from '@/model/chat/chat';
+import { sessionStore } from '@/model/session/session';
 
 export interface ChatPreview {
   /** Plain text on one line, Markdown marks removed. */

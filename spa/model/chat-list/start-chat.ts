@@ -7,7 +7,7 @@ import { createChatGroup } from '../../api/chats';
 import { openDmWithContact } from '../../api/contacts';
 import { idText, type AssistantRecord, type ChatGroup, type Id } from '../../api/chat-records';
 import { t } from '../../lib/i18n';
-import { ChatGroupsModel } from '../groups';
+import { ChatGroupsModel } from '@/model/chat-list/groups';
 
 /** Longest name given to a new chat before its first message names it. */
 const NAME_MAX = 60;

@@ -4,7 +4,7 @@ import { useNavigate } from 'react-router-dom';
 import { idText, type AssistantRecord } from '../../api/chat-records';
 import type { Contact } from '../../api/contacts';
 import { resolveAssistantProfileImageUrl } from '../../lib/media-urls';
-import { UserAssistantsModel, useUserAssistants } from '../../model/assistants';
+import { UserAssistantsModel, useUserAssistants } from '@/model/assistants/assistants';
 import { StartChat } from '../../model/chat-list/start-chat';
 import { chatPath } from '../../router/route-files';
 import { Avatar, Button, ListRow, Spinner } from '../../ui';

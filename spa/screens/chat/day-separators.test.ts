@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Block } from '../../model/chat-blocks';
+import type { Block } from '@/model/chat/chat-blocks';
 import { daySeparators } from './day-separators';
 
 const NOW = new Date(2025, 5, 15, 10, 0);

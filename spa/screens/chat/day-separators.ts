@@ -2,7 +2,7 @@
  * Where a chat's messages change day, the list shows the day: "Today", "Yesterday", else the date.
  * Days are local calendar days.
  */
-import { blockTime, type Block } from '../../model/chat-blocks';
+import { blockTime, type Block } from '@/model/chat/chat-blocks';
 
 export type DayLabel = { kind: 'today' } | { kind: 'yesterday' } | { kind: 'date'; at: number; withYear: boolean };
 

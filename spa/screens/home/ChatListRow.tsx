@@ -1,10 +1,10 @@
 import { useTranslation } from 'react-i18next';
-import type { ChatGroup } from '../../api/chat-records';
-import { parseTime } from '../../api/chat-records';
+import type { ChatGroup } from '@/api/chat-records';
+import { parseTime } from '@/api/chat-records';
+import { chatPath } from '@/router/route-files';
+import { Avatar, ListRow } from '@/ui';
+import { PinIcon } from '@/ui/icons/chat';
 import { useChatPreview } from '../../model/chat-list/previews';
-import { chatPath } from '../../router/route-files';
-import { Avatar, ListRow } from '../../ui';
-import { PinIcon } from '../icons/ChatIcons';
 
 /** The name a chat is shown under: its own, else "Untitled chat" (an id means nothing to a reader). */
 export function useChatTitle() {

@@ -2,16 +2,43 @@ import { memo, useCallback, useEffect, useRef, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useStore } from 'zustand';
 import type { StoreApi } from 'zustand/vanilla';
-import type { LocalChatTurn } from '../../lib/local-chat-storage';
-import type { AnswerStats } from '../../lib/local-llm';
-import type { LocalChatState } from '../../model/local-chat';
-import { EmptyState, IconButton, Spinner } from '../../ui';
-import { RegenerateIcon } from '../icons/LocalAiIcons';
-import { ChatMessageSpeaking } from '../speech/ChatMessageSpeaking';
-import { CopyTextButton, ReadAloudButton } from '../speech/message-actions';
+import type { LocalChatTurn } from '@/lib/local-chat-storage';
+import type { AnswerStats } from '@/model/local-ai/catalog';
+import type { LocalChatState } from '@/model/local-ai/local-chat';
+import { EmptyState, IconButton, Spinner } from '@/ui';
+import { CheckIcon, CopyIcon, RegenerateIcon, SpeakerIcon } from '@/ui/icons/local-ai';
+import { ChatMessageSpeaking } from '@/screens/speech/ChatMessageSpeaking';
+import { useReadAloudAction } from '@/screens/speech/read-aloud';
+import { useCopyText } from '@/ui/use-copy-text';
 
-function ReadAloud({ turn }: { turn: LocalChatTurn }) {
-  return <ReadAloudButton id={turn.id} text={turn.content} className="lc-turn__action" testId="local-chat-read-aloud" />;
+function ReadAloudButton({ turn }: { turn: LocalChatTurn }) {
+  const action = useReadAloudAction({ id: turn.id, text: turn.content }, () => undefined);
+  if (!action) return null;
+  return (
+    <IconButton
+      size="sm"
+      className="lc-turn__action"
+      label={action.label}
+      icon={<SpeakerIcon size={16} />}
+      onClick={action.onSelect}
+      testId="local-chat-read-aloud"
+    />
+  );
+}
+
+function CopyButton({ text }: { text: string }) {
+  const { t } = useTranslation();
+  const { copied, copy } = useCopyText();
+  return (
+    <IconButton
+      size="sm"
+      className="lc-turn__action"
+      label={copied ? t('common.copied') : t('common.copy')}
+      icon={copied ? <CheckIcon size={16} /> : <CopyIcon size={16} />}
+      onClick={() => void copy(text)}
+      testId="local-chat-copy"
+    />
+  );
 }
 
 export interface LocalChatTurnsProps {
@@ -80,7 +107,7 @@ const StoredTurn = memo(function StoredTurn({ turn, continuing, speed, onRegener
       </p>
       {turn.role === 'assistant' && !continuing && (
         <div className="lc-turn__footer">
-          <CopyTextButton text={turn.content} className="lc-turn__action" testId="local-chat-copy" />
+          <CopyButton text={turn.content} />
           {onRegenerate && (
             <IconButton
               size="sm"
@@ -91,7 +118,7 @@ const StoredTurn = memo(function StoredTurn({ turn, continuing, speed, onRegener
               testId="local-chat-regenerate"
             />
           )}
-          <ReadAloud turn={turn} />
+          <ReadAloudButton turn={turn} />
           <ChatMessageSpeaking messageId={turn.id} />
           {speed && (
             <span className="lc-turn__speed" data-testid="local-chat-speed">

@@ -1,7 +1,7 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useLocation } from 'react-router-dom';
-import { isTopLevel } from '../../router/way-back';
+import { isTopLevel } from '@/router/way-back';
 import { NEW_CHAT_PATH } from '../../router/route-files';
 import { TabBar } from './TabBar';
 

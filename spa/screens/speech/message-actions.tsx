@@ -5,7 +5,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { IconButton } from '../../ui';
-import { CheckIcon, CopyIcon, SpeakerIcon } from '../icons/LocalAiIcons';
+import { CheckIcon, CopyIcon, SpeakerIcon } from '@/ui/icons/local-ai';
 import { useReadAloudAction } from './read-aloud';
 
 /** How long the copy button shows that it copied. */
