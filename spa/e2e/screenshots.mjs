@@ -224,6 +224,17 @@ const SCENES = [
   { name: 'register', open: (page, origin) => page.goto(`${origin}/register`) },
   { name: 'forgot-password', open: (page, origin) => page.goto(`${origin}/forgot-password`) },
   { name: 'chats', signedIn: true, path: '/home' },
+  { name: 'new-chat', signedIn: true, path: '/chat-create', ready: (page) => page.getByTestId('new-chat').waitFor() },
+  {
+    name: 'chat-open',
+    signedIn: true,
+    path: '/home',
+    then: async (page) => {
+      await page.getByTestId('chat-list').getByText('Formatting').first().click();
+      await page.locator('[data-testid="chat-screen"][data-fresh="true"]').waitFor();
+      await page.getByTestId('message-answer').last().hover();
+    },
+  },
   {
     name: 'chats-search',
     signedIn: true,

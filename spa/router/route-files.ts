@@ -76,6 +76,9 @@ const ADDRESS_OVERRIDES: Readonly<Record<string, readonly string[]>> = {
 /** The signed-in home (the chat list). */
 export const HOME_PATH = '/home';
 
+/** "New chat": pick assistants or a person, and the chat opens. Ctrl+N and every "New chat" lead here. */
+export const NEW_CHAT_PATH = '/chat-create';
+
 /** The address of one chat: the chat screen takes the chat's id from the query. */
 export function chatPath(chatId: string): string {
   return `/chat?id=${encodeURIComponent(chatId)}`;

@@ -69,6 +69,7 @@ const OWN_WAY_BACK: Record<string, { role: 'button' | 'link'; name: RegExp }> = 
   'email-verified': { role: 'button', name: /^Go to Login$/ },
   'assistant/create': { role: 'button', name: /^Cancel$/ },
   'assistant-folder/create': { role: 'button', name: /^Cancel$/ },
+  'chat-create': { role: 'button', name: /^Cancel$/ },
 };
 const BACK = { role: 'button' as const, name: /^(Back|Back to login)$/ };
 

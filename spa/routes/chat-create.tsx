@@ -1,5 +1,11 @@
 import { PlaceholderScreen } from '@/screens/PlaceholderScreen';
+import { NewChatScreen } from '../screens/chat-create/NewChatScreen';
+import { RequireSession } from '../screens/RequireSession';
 
 export default function ChatCreateRoute() {
-  return <PlaceholderScreen title="screens.chat_create" />;
+  return (
+    <RequireSession>
+      <NewChatScreen />
+    </RequireSession>
+  );
 }

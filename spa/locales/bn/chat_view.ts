@@ -32,6 +32,11 @@ const chat_view: AreaTable<'chat_view'> = {
   error_generic: "কিছু ভুল হয়েছে",
   contact_removed: "এই পরিচিতিটি সরানো হয়েছে।",
   forwarded: "ফরওয়ার্ড করা",
+  day_today: "আজ",
+  day_yesterday: "গতকাল",
+  jump_to_latest: "সর্বশেষে যান",
+  new_messages: "নতুন বার্তা: {{count}}",
+  answer_actions: "উত্তরের কাজ",
 };
 
 export default chat_view;

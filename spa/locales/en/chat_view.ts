@@ -31,4 +31,9 @@ export default {
   error_generic: 'Something went wrong',
   contact_removed: 'This contact was removed.',
   forwarded: 'Forwarded',
+  day_today: "Today",
+  day_yesterday: "Yesterday",
+  jump_to_latest: "Jump to latest",
+  new_messages: "New messages: {{count}}",
+  answer_actions: "Answer actions",
 };

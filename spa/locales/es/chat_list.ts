@@ -10,7 +10,7 @@ const chat_list: AreaTable<'chat_list'> = {
   section_older: "Anteriores",
   load_more: "Cargar más",
   no_results: "Sin resultados",
-  untitled: "Sin título ({{id}})",
+  untitled: "Chat sin título",
   unread: "{{count}} sin leer",
   pinned: "Fijado",
   all_folders: "Todas las carpetas ({{count}})",
@@ -18,6 +18,15 @@ const chat_list: AreaTable<'chat_list'> = {
   empty_title: "Aún no hay chats",
   empty_text: "Aquí aparecen tus chats con asistentes y personas.",
   load_failed: "No se pudieron cargar los chats.",
+  preview_own: "Tú: {{text}}",
+  new_chat_name: "Chat nuevo",
+  new_chat: "Chat nuevo",
+  new_chat_assistants: "Asistentes",
+  new_chat_people: "Personas",
+  new_chat_start: "Iniciar chat",
+  new_chat_hint: "Elige uno o más asistentes, o una persona.",
+  new_chat_no_assistants: "Aún no tienes asistentes.",
+  chat_with: "Chatear",
 };
 
 export default chat_list;

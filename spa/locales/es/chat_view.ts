@@ -32,6 +32,11 @@ const chat_view: AreaTable<'chat_view'> = {
   error_generic: "Algo salió mal",
   contact_removed: "Este contacto se eliminó.",
   forwarded: "Reenviado",
+  day_today: "Hoy",
+  day_yesterday: "Ayer",
+  jump_to_latest: "Ir a lo último",
+  new_messages: "Mensajes nuevos: {{count}}",
+  answer_actions: "Acciones de la respuesta",
 };
 
 export default chat_view;

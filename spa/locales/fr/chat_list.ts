@@ -10,7 +10,7 @@ const chat_list: AreaTable<'chat_list'> = {
   section_older: "Plus anciennes",
   load_more: "Charger plus",
   no_results: "Aucun résultat",
-  untitled: "Sans titre ({{id}})",
+  untitled: "Discussion sans titre",
   unread: "{{count}} non lus",
   pinned: "Épinglée",
   all_folders: "Tous les dossiers ({{count}})",
@@ -18,6 +18,15 @@ const chat_list: AreaTable<'chat_list'> = {
   empty_title: "Aucune discussion pour le moment",
   empty_text: "Vos discussions avec les assistants et les personnes apparaissent ici.",
   load_failed: "Les discussions n'ont pas pu être chargées.",
+  preview_own: "Vous : {{text}}",
+  new_chat_name: "Nouvelle discussion",
+  new_chat: "Nouvelle discussion",
+  new_chat_assistants: "Assistants",
+  new_chat_people: "Personnes",
+  new_chat_start: "Démarrer la discussion",
+  new_chat_hint: "Choisissez un ou plusieurs assistants, ou une personne.",
+  new_chat_no_assistants: "Vous n’avez pas encore d’assistant.",
+  chat_with: "Discuter",
 };
 
 export default chat_list;

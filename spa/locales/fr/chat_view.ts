@@ -32,6 +32,11 @@ const chat_view: AreaTable<'chat_view'> = {
   error_generic: "Une erreur s'est produite",
   contact_removed: "Ce contact a été supprimé.",
   forwarded: "Transféré",
+  day_today: "Aujourd’hui",
+  day_yesterday: "Hier",
+  jump_to_latest: "Aller au plus récent",
+  new_messages: "Nouveaux messages : {{count}}",
+  answer_actions: "Actions de la réponse",
 };
 
 export default chat_view;

@@ -10,7 +10,7 @@ const chat_list: AreaTable<'chat_list'> = {
   section_older: "पुरानी",
   load_more: "और लोड करें",
   no_results: "कोई परिणाम नहीं",
-  untitled: "बिना शीर्षक ({{id}})",
+  untitled: "बिना शीर्षक चैट",
   unread: "{{count}} अपठित",
   pinned: "पिन की गई",
   all_folders: "सभी फ़ोल्डर ({{count}})",
@@ -18,6 +18,15 @@ const chat_list: AreaTable<'chat_list'> = {
   empty_title: "अभी कोई चैट नहीं",
   empty_text: "सहायकों और लोगों के साथ आपकी चैट यहाँ दिखेंगी।",
   load_failed: "चैट लोड नहीं हो सकीं।",
+  preview_own: "आप: {{text}}",
+  new_chat_name: "नई चैट",
+  new_chat: "नई चैट",
+  new_chat_assistants: "सहायक",
+  new_chat_people: "लोग",
+  new_chat_start: "चैट शुरू करें",
+  new_chat_hint: "एक या अधिक सहायक, या एक व्यक्ति चुनें।",
+  new_chat_no_assistants: "आपके पास अभी कोई सहायक नहीं है।",
+  chat_with: "चैट",
 };
 
 export default chat_list;

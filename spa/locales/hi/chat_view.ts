@@ -32,6 +32,11 @@ const chat_view: AreaTable<'chat_view'> = {
   error_generic: "कुछ गलत हो गया",
   contact_removed: "यह संपर्क हटा दिया गया।",
   forwarded: "अग्रेषित",
+  day_today: "आज",
+  day_yesterday: "कल",
+  jump_to_latest: "नवीनतम पर जाएँ",
+  new_messages: "नए संदेश: {{count}}",
+  answer_actions: "उत्तर की क्रियाएँ",
 };
 
 export default chat_view;

@@ -10,7 +10,7 @@ const chat_list: AreaTable<'chat_list'> = {
   section_older: "Lebih lama",
   load_more: "Muat lebih banyak",
   no_results: "Tidak ada hasil",
-  untitled: "Tanpa judul ({{id}})",
+  untitled: "Obrolan tanpa judul",
   unread: "{{count}} belum dibaca",
   pinned: "Disematkan",
   all_folders: "Semua folder ({{count}})",
@@ -18,6 +18,15 @@ const chat_list: AreaTable<'chat_list'> = {
   empty_title: "Belum ada obrolan",
   empty_text: "Obrolan Anda dengan asisten dan orang lain muncul di sini.",
   load_failed: "Obrolan tidak dapat dimuat.",
+  preview_own: "Anda: {{text}}",
+  new_chat_name: "Obrolan baru",
+  new_chat: "Obrolan baru",
+  new_chat_assistants: "Asisten",
+  new_chat_people: "Orang",
+  new_chat_start: "Mulai obrolan",
+  new_chat_hint: "Pilih satu atau beberapa asisten, atau seseorang.",
+  new_chat_no_assistants: "Anda belum punya asisten.",
+  chat_with: "Obrolan",
 };
 
 export default chat_list;

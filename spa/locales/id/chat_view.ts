@@ -32,6 +32,11 @@ const chat_view: AreaTable<'chat_view'> = {
   error_generic: "Terjadi kesalahan",
   contact_removed: "Kontak ini telah dihapus.",
   forwarded: "Diteruskan",
+  day_today: "Hari ini",
+  day_yesterday: "Kemarin",
+  jump_to_latest: "Lompat ke terbaru",
+  new_messages: "Pesan baru: {{count}}",
+  answer_actions: "Tindakan jawaban",
 };
 
 export default chat_view;

@@ -32,6 +32,11 @@ const chat_view: AreaTable<'chat_view'> = {
   error_generic: "Algo deu errado",
   contact_removed: "Este contato foi removido.",
   forwarded: "Encaminhada",
+  day_today: "Hoje",
+  day_yesterday: "Ontem",
+  jump_to_latest: "Ir para o mais recente",
+  new_messages: "Novas mensagens: {{count}}",
+  answer_actions: "Ações da resposta",
 };
 
 export default chat_view;

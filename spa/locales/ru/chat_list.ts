@@ -10,7 +10,7 @@ const chat_list: AreaTable<'chat_list'> = {
   section_older: "Ранее",
   load_more: "Загрузить ещё",
   no_results: "Ничего не найдено",
-  untitled: "Без названия ({{id}})",
+  untitled: "Чат без названия",
   unread: "Непрочитанных: {{count}}",
   pinned: "Закреплён",
   all_folders: "Все папки ({{count}})",
@@ -18,6 +18,15 @@ const chat_list: AreaTable<'chat_list'> = {
   empty_title: "Чатов пока нет",
   empty_text: "Здесь появятся ваши чаты с ассистентами и людьми.",
   load_failed: "Не удалось загрузить чаты.",
+  preview_own: "Вы: {{text}}",
+  new_chat_name: "Новый чат",
+  new_chat: "Новый чат",
+  new_chat_assistants: "Ассистенты",
+  new_chat_people: "Люди",
+  new_chat_start: "Начать чат",
+  new_chat_hint: "Выберите одного или нескольких ассистентов или человека.",
+  new_chat_no_assistants: "У вас пока нет ассистентов.",
+  chat_with: "Чат",
 };
 
 export default chat_list;

@@ -32,6 +32,11 @@ const chat_view: AreaTable<'chat_view'> = {
   error_generic: "Что-то пошло не так",
   contact_removed: "Этот контакт удалён.",
   forwarded: "Переслано",
+  day_today: "Сегодня",
+  day_yesterday: "Вчера",
+  jump_to_latest: "К последним",
+  new_messages: "Новые сообщения: {{count}}",
+  answer_actions: "Действия с ответом",
 };
 
 export default chat_view;

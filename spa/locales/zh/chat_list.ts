@@ -10,7 +10,7 @@ const chat_list: AreaTable<'chat_list'> = {
   section_older: "更早",
   load_more: "加载更多",
   no_results: "没有结果",
-  untitled: "未命名（{{id}}）",
+  untitled: "未命名聊天",
   unread: "{{count}} 条未读",
   pinned: "已置顶",
   all_folders: "全部文件夹（{{count}}）",
@@ -18,6 +18,15 @@ const chat_list: AreaTable<'chat_list'> = {
   empty_title: "还没有聊天",
   empty_text: "你与助手和他人的聊天会显示在这里。",
   load_failed: "无法加载聊天。",
+  preview_own: "你：{{text}}",
+  new_chat_name: "新聊天",
+  new_chat: "新聊天",
+  new_chat_assistants: "助手",
+  new_chat_people: "联系人",
+  new_chat_start: "开始聊天",
+  new_chat_hint: "选择一个或多个助手，或一个联系人。",
+  new_chat_no_assistants: "你还没有助手。",
+  chat_with: "聊天",
 };
 
 export default chat_list;

@@ -32,6 +32,11 @@ const chat_view: AreaTable<'chat_view'> = {
   error_generic: "出了点问题",
   contact_removed: "此联系人已被移除。",
   forwarded: "已转发",
+  day_today: "今天",
+  day_yesterday: "昨天",
+  jump_to_latest: "跳到最新",
+  new_messages: "新消息：{{count}}",
+  answer_actions: "回答操作",
 };
 
 export default chat_view;

@@ -16,6 +16,8 @@ describe('quick chat title', () => {
     ['punctuation and quotes become spaces', 'compare "rust"(lang) vs [go]; {quickly}', 'Compare Rust Lang Vs'],
     ['only stop words and one-letter words: the first four words', 'What is it? Is it a b c?', 'What Is It Is'],
     ['a cut that ends in a space loses the space', `${'a'.repeat(38)} bbbb`, `A${'a'.repeat(37)}…`],
+    ['Markdown marks are dropped', '# Markdown test\n\n**bold** and `code`', 'Markdown Test Bold Code'],
+    ['a link gives its text', 'summarise [this page](https://example.test/a_b)', 'Summarise Page'],
     ['nothing to take', ' ?!… ', '…'],
     ['empty', '   ', ''],
   ])('%s', (_, message, title) => {

@@ -10,6 +10,7 @@ import type { Profile } from '@/api/profile';
 import { t } from '@/lib/i18n';
 import { toast } from '@/lib/toast';
 import { onUserDataCleared } from '@/lib/user-data';
+import { markdownToPlainText } from '@/lib/markdown-plain';
 import { chatModelsOf, DEFAULT_MAX_TOKENS } from './assistant-form';
 import { UserAssistantsModel, type AssistantsModelApi } from './assistants';
 import { ChatModel, type ChatModelApi } from '@/model/chat/chat';
@@ -29,9 +30,12 @@ const STOP_WORDS = new Set(
   ).split(' '),
 );
 
-/** A chat title from its first message: up to four meaningful words, capitalised, at most 40 characters. */
+/**
+ * A chat title from its first message: up to four meaningful words, capitalised, at most 40
+ * characters. The words are those the message shows: its Markdown marks never reach the title.
+ */
 export function deriveQuickChatTitle(message: string): string {
-  const words = message
+  const words = markdownToPlainText(message)
     .replace(/[?!.,:;"'`()[\]{}<>]/g, ' ')
     .replace(/\s+/g, ' ')
     .trim()

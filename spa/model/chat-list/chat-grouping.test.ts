@@ -21,7 +21,8 @@ describe('date sections by local day', () => {
     ['two days ago', at(2025, 5, 13, 12, 0), 'this_week'],
     ['7 days ago at 00:00', at(2025, 5, 8, 0, 0), 'this_week'],
     ['8 days ago at 23:59', at(2025, 5, 7, 23, 59), 'this_month'],
-    ['30 days ago at 00:00', at(2025, 4, 16, 0, 0), 'this_month'],
+    ['earlier this month', at(2025, 5, 1, 0, 0), 'this_month'],
+    ['within 30 days but last month', at(2025, 4, 16, 0, 0), 'older'],
     ['30 days and one minute ago', new Date(NOW.getTime() - 30 * 86_400_000 - 60_000).toISOString(), 'older'],
     ['an unparsable time', 'not a time', 'older'],
   ])('%s goes to %s', (_, updated_at, section) => {
@@ -29,9 +30,27 @@ describe('date sections by local day', () => {
     expect(grouped.sections[section].map((c) => c.name)).toEqual(['x']);
   });
 
-  it('date sections keep list order', () => {
-    const list = [chat({ name: 'b', updated_at: at(2025, 5, 15, 0, 0) }), chat({ name: 'a', updated_at: at(2025, 5, 15, 0, 0) })];
-    expect(names(groupChats(list, [], '', NOW).sections.today)).toEqual(['b', 'a']);
+  it.each<[string, Date, string, DateSection]>([
+    ['24 November seen on 3 December', new Date(2025, 11, 3, 12), at(2025, 10, 24, 9), 'older'],
+    ['30 days ago on the last day of a month', new Date(2025, 6, 31, 12), at(2025, 6, 1, 0), 'this_month'],
+  ])('%s goes to %s', (_, now, updated_at, section) => {
+    expect(groupChats([chat({ name: 'x', updated_at })], [], '', now).sections[section].map((c) => c.name)).toEqual(['x']);
+  });
+
+  it('newest activity comes first inside a section, whatever the list order; equal times keep list order', () => {
+    const list = [
+      chat({ name: 'earlier', updated_at: new Date(2025, 5, 15, 0, 0, 10).toISOString() }),
+      chat({ name: 'b', updated_at: at(2025, 5, 15, 0, 0) }),
+      chat({ name: 'a', updated_at: at(2025, 5, 15, 0, 0) }),
+      chat({ name: 'latest', updated_at: new Date(2025, 5, 15, 0, 0, 20).toISOString() }),
+    ];
+    expect(names(groupChats(list, [], '', NOW).sections.today)).toEqual(['latest', 'earlier', 'b', 'a']);
+  });
+
+  it('a folder lists its chats newest first', () => {
+    const folder: FolderRecord = { id: 'f', name: 'F', sort_order: 1 };
+    const list = [chat({ name: 'old', folder, updated_at: at(2025, 5, 1) }), chat({ name: 'new', folder, updated_at: at(2025, 5, 14) })];
+    expect(names(groupChats(list, [folder], '', NOW).folders[0]!.chats)).toEqual(['new', 'old']);
   });
 });
 

@@ -52,10 +52,15 @@ export function filterChats(chats: readonly ChatGroup[], search: string): ChatGr
   return terms.length === 0 ? [...chats] : chats.filter((chat) => matchesSearch(chat, terms));
 }
 
-/** Local midnights: today, yesterday, 7 and 30 days before today. Calendar days, so DST is no issue. */
+/**
+ * Local midnights: today, yesterday, 7 days before today, and the start of "This month". Calendar
+ * days, so DST is no issue. "This month" reaches back 30 days but never into the previous calendar
+ * month: a chat of November is not listed under "This month" in December.
+ */
 export function dayBoundaries(now: Date): { today: number; yesterday: number; week: number; month: number } {
   const at = (daysBack: number) => new Date(now.getFullYear(), now.getMonth(), now.getDate() - daysBack).getTime();
-  return { today: at(0), yesterday: at(1), week: at(7), month: at(30) };
+  const firstOfMonth = new Date(now.getFullYear(), now.getMonth(), 1).getTime();
+  return { today: at(0), yesterday: at(1), week: at(7), month: Math.max(at(30), firstOfMonth) };
 }
 
 export function dateSectionOf(updatedAt: unknown, bounds: ReturnType<typeof dayBoundaries>): DateSection {
@@ -77,6 +82,13 @@ function folderIdOf(chat: ChatGroup): string | null {
 
 function sortOrder(folder: FolderRecord): number {
   return typeof folder.sort_order === 'number' && Number.isFinite(folder.sort_order) ? folder.sort_order : Number.MAX_SAFE_INTEGER;
+}
+
+function byNewestActivity(a: ChatGroup, b: ChatGroup): number {
+  const at = activityOf(a);
+  const bt = activityOf(b);
+  if (at === null || bt === null) return Number(at === null) - Number(bt === null);
+  return bt - at;
 }
 
 export function groupChats(
@@ -102,6 +114,9 @@ export function groupChats(
     if (chat.pinned) pinned.push(chat);
     else if (folderId === null) sections[sectionOfTime(activityOf(chat), bounds)].push(chat);
   }
+
+  // Newest activity first inside each date section and folder; chats without a time keep list order at the end.
+  for (const list of [...Object.values(sections), ...byFolder.values()]) list.sort(byNewestActivity);
 
   const pinTime = (chat: ChatGroup) => parseTime(chat.pinned) ?? 0;
   pinned.sort((a, b) => Number(b.is_master_chat === true) - Number(a.is_master_chat === true) || pinTime(b) - pinTime(a));

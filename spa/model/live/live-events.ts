@@ -32,6 +32,8 @@ export interface LiveEventDeps {
   announceAssistantRemoved: (id: Id) => void;
   notifyIncomingMessage: (message: IncomingMessage) => void;
   ownNickname: () => string | null;
+  /** The chat list's previews learn each announced message. */
+  previews?: { offerMessage(chatId: Id, message: { text: unknown; author: unknown; at: unknown }): void };
   /** The default title and body of a message notification, in the user's language. */
   texts: () => { title: string; body: string };
   now?: () => number;
@@ -97,6 +99,7 @@ export function registerLiveEventHandlers(registry: GlobalEventRegistry, deps: L
       const chatId = idText(event.chat_id);
       if (chatId === null || typeof event.created_at !== 'string') return;
       groups.bumpGroupUpdatedAtIfNewer(chatId, event.created_at);
+      deps.previews?.offerMessage(chatId, { text: event.message, author: event.sender_nickname, at: event.created_at });
       const hash = typeof event.message_hash === 'string' ? event.message_hash : '';
       if (isOpenChat(event) && hash !== '') {
         chat.appendIncomingHumanMessage({ ...event, chat_id: chatId } as Parameters<ChatModelApi['appendIncomingHumanMessage']>[0]);

@@ -17,6 +17,7 @@ import { notifyAssistantCatalogRemove } from '@/model/assistants/assistants';
 import { ChatModel } from '@/model/chat/chat';
 import { contactsCache } from '@/model/contacts/contacts-cache';
 import { ChatGroupsModel } from '@/model/chat-list/groups';
+import { ChatPreviews } from '@/model/chat-list/previews';
 import { registerLiveEventHandlers } from './live-events';
 import { NotificationPreferencesModel } from '@/model/notifications/notification-preferences';
 import { NotificationsModel } from '@/model/notifications/notifications';
@@ -84,6 +85,7 @@ export function installLiveServices(): void {
           announceAssistantRemoved: notifyAssistantCatalogRemove,
           notifyIncomingMessage: (message) => notifyIncomingMessage(message, () => void navigateToNotificationData(message.target)),
           ownNickname,
+          previews: ChatPreviews,
           texts: () => ({ title: i18n.t('notifications.new_message_title'), body: i18n.t('notifications.new_message_body') }),
         });
         const stop = startGlobalSse({

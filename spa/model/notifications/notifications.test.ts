@@ -29,6 +29,35 @@ const state = (m: ReturnType<typeof model>) => ({
   read: m.store.getState().notifications.map((n) => `${n.id}:${n.is_read ? 'r' : 'u'}`),
 });
 
+describe('reading a chat', () => {
+  it("marks read, through the read route, exactly the unread notifications about that chat's messages", async () => {
+    const markNotificationRead = vi.fn(async () => undefined);
+    const m = model(
+      [
+        note(1, false, { type: 'new_message_in_shared_chat' }),
+        note(2, false, { type: 'mention_in_chat' }),
+        note(3, true, { type: 'new_dm_message' }),
+        note(4, false, { type: 'new_message_in_shared_chat', data: { chat_uuid: 'c2' } }),
+        note(5, false, { type: 'chat_invite' }),
+        note(6, false, { type: 'ai_response_ready' }),
+      ],
+      6,
+      { markNotificationRead },
+    );
+    await m.fetchNotifications();
+    expect(await m.markChatRead('c1')).toBe(true);
+    expect(markNotificationRead.mock.calls.map((call) => (call as unknown[])[0])).toEqual([1, 2, 6]);
+    expect(state(m)).toEqual({ unread: 3, read: ['1:r', '2:r', '3:r', '4:u', '5:u', '6:r'] });
+  });
+
+  it('a read the service refuses leaves that notification unread and counted', async () => {
+    const m = model([note(1), note(2)], 2, { markNotificationRead: async (id) => (id === 2 ? Promise.reject(new Error('no')) : undefined) });
+    await m.fetchNotifications();
+    expect(await m.markChatRead('c1')).toBe(false);
+    expect(state(m)).toEqual({ unread: 1, read: ['1:r', '2:u'] });
+  });
+});
+
 describe('the unread counter', () => {
   it('a local read mark and its echo from the stream lower the counter once', async () => {
     const m = model([note(1), note(2)], 5);

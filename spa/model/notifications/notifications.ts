@@ -29,6 +29,15 @@ const INITIAL: NotificationsState = { notifications: [], unreadCount: 0, loading
  */
 export const HELD_MAX = 1000;
 
+/** Notifications that tell of a message in a chat: reading the chat answers them. */
+export const CHAT_MESSAGE_TYPES = new Set([
+  'new_message_in_shared_chat',
+  'new_message_in_folder_chat',
+  'new_dm_message',
+  'mention_in_chat',
+  'ai_response_ready',
+]);
+
 export interface NotificationsDeps {
   getNotifications: typeof api.getNotifications;
   getNotificationsCount: typeof api.getNotificationsCount;
@@ -121,6 +130,18 @@ export function createNotificationsModel(deps: NotificationsDeps) {
         }
         return false;
       }
+    },
+
+    /**
+     * The user read the chat: every unread notification about a message in it is marked read, each
+     * through the service's read route, so the badge and the list follow.
+     */
+    async markChatRead(chatId: Id): Promise<boolean> {
+      const ids = get()
+        .notifications.filter((n) => !n.is_read && CHAT_MESSAGE_TYPES.has(n.type) && sameId(n.data?.chat_uuid, chatId))
+        .map((n) => n.id);
+      const results = await Promise.all(ids.map((id) => model.markRead(id)));
+      return results.every(Boolean);
     },
 
     /** Marks all read at once; when the service refuses, the list's marks and the counter come back together. */

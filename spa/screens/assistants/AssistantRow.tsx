@@ -7,8 +7,9 @@ import { resolveAssistantProfileImageUrl } from '@/lib/media-urls';
 import { formModelsOf } from '@/model/assistants/assistant-form';
 import { AssistantFoldersModel, useAssistantFolders } from '@/model/assistants/assistant-folders';
 import { stashAssistantForEdit, UserAssistantsModel, useUserAssistants } from '@/model/assistants/assistants';
-import { Avatar, ConfirmDialog, ListRow, Sheet, Spinner } from '@/ui';
+import { Avatar, Button, ConfirmDialog, ListRow, Sheet, Spinner } from '@/ui';
 import { Menu } from '@/ui/Menu';
+import { useStartChatWith } from '../chat-create/use-start-chat';
 import { assistantFormPath, groupFormPath } from './navigation';
 
 /** The model an assistant runs on, by its catalogue name when the catalogue is at hand. */
@@ -36,6 +37,7 @@ export function AssistantRow({ assistant, networks }: { assistant: AssistantReco
   const fileTypes = Array.isArray(assistant.settings?.allowed_file_types) ? assistant.settings.allowed_file_types.length : 0;
   const inactive = assistant.is_model_active === false;
 
+  const { start, starting } = useStartChatWith();
   const edit = () => {
     stashAssistantForEdit(assistant);
     navigate(assistantFormPath({ id }));
@@ -71,21 +73,28 @@ export function AssistantRow({ assistant, networks }: { assistant: AssistantReco
           busy ? (
             <Spinner size="sm" label={t('assistants.busy')} />
           ) : (
-            <Menu
-              label={t('common.more')}
-              testId={`assistant-menu-${id}`}
-              items={[
-                { label: t('assistants.edit'), onSelect: edit, testId: 'assistant-edit' },
-                { label: t('assistants.duplicate'), onSelect: () => void UserAssistantsModel.duplicateAssistantOnServer(assistant), testId: 'assistant-duplicate' },
-                { label: t('assistants.move_to_group'), onSelect: () => setAsking('group'), testId: 'assistant-move' },
-                assistant.folder_id != null && {
-                  label: t('assistants.remove_from_group'),
-                  onSelect: () => void AssistantFoldersModel.detachAssistant(assistant.folder_id!, assistant.id),
-                  testId: 'assistant-detach',
-                },
-                { label: t('common.delete'), onSelect: () => setAsking('delete'), danger: true, testId: 'assistant-delete' },
-              ]}
-            />
+            <span className="as-row__actions">
+              {!isDeleted(assistant) && (
+                <Button size="sm" variant="secondary" onClick={() => void start([assistant])} disabled={starting} testId={`assistant-chat-${id}`}>
+                  {t('chat_list.chat_with')}
+                </Button>
+              )}
+              <Menu
+                label={t('common.more')}
+                testId={`assistant-menu-${id}`}
+                items={[
+                  { label: t('assistants.edit'), onSelect: edit, testId: 'assistant-edit' },
+                  { label: t('assistants.duplicate'), onSelect: () => void UserAssistantsModel.duplicateAssistantOnServer(assistant), testId: 'assistant-duplicate' },
+                  { label: t('assistants.move_to_group'), onSelect: () => setAsking('group'), testId: 'assistant-move' },
+                  assistant.folder_id != null && {
+                    label: t('assistants.remove_from_group'),
+                    onSelect: () => void AssistantFoldersModel.detachAssistant(assistant.folder_id!, assistant.id),
+                    testId: 'assistant-detach',
+                  },
+                  { label: t('common.delete'), onSelect: () => setAsking('delete'), danger: true, testId: 'assistant-delete' },
+                ]}
+              />
+            </span>
           )
         }
       />

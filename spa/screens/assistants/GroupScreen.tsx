@@ -5,9 +5,10 @@ import { sameId } from '@/api/chat-records';
 import { resolveAssistantProfileImageUrl } from '@/lib/media-urls';
 import { AssistantFoldersModel, DEFAULT_GROUP_COLOR, useAssistantFolders } from '@/model/assistants/assistant-folders';
 import { UserAssistantsModel, useUserAssistants } from '@/model/assistants/assistants';
-import { Avatar, buttonClass, EmptyState, ListRow, Sheet, Spinner } from '@/ui';
+import { Avatar, Button, buttonClass, EmptyState, ListRow, Sheet, Spinner } from '@/ui';
 import { PageHeader } from '@/screens/shell/PageHeader';
 import { Menu } from '@/ui/Menu';
+import { useStartChatWith } from '../chat-create/use-start-chat';
 import { AssistantRow } from './AssistantRow';
 import { DeleteGroupDialog } from './DeleteGroupDialog';
 import { assistantFormPath, groupFormPath, GROUPS_PATH, marketplacePath, useGoBack } from './navigation';
@@ -25,6 +26,7 @@ export function GroupScreen() {
   const assistants = useUserAssistants((s) => s.assistants);
   const { networks } = useNetworks();
   const [asking, setAsking] = useState<'add' | 'delete' | null>(null);
+  const chat = useStartChatWith();
 
   useEffect(() => {
     void AssistantFoldersModel.ensureLoaded();
@@ -49,6 +51,7 @@ export function GroupScreen() {
   }
 
   const members = assistants.filter((a) => sameId(a.folder_id, group.id));
+  const chatMembers = members.filter((a) => !a.deleted_at && a.status?.sys_name !== 'deleted');
   return (
     <section className="as-screen" data-testid="group-screen">
       <PageHeader
@@ -56,6 +59,11 @@ export function GroupScreen() {
         leading={<span className="as-dot as-dot--large" style={{ background: group.color || DEFAULT_GROUP_COLOR }} />}
         actions={
           <>
+            {chatMembers.length > 0 && (
+              <Button size="sm" onClick={() => void chat.start(chatMembers)} disabled={chat.starting} testId="group-chat">
+                {t('chat_list.chat_with')}
+              </Button>
+            )}
             <Link className={buttonClass({ variant: 'secondary', size: 'sm' })} to={marketplacePath(group.id)}>
               {t('assistants.marketplace')}
             </Link>

@@ -11,6 +11,7 @@ import { Menu } from '@/ui/Menu';
 import { preloadMessageText } from '@/ui/markdown';
 import { ChatBubbleIcon, PinIcon } from '@/ui/icons/chat';
 import { useChatTitle } from '@/screens/home/ChatListRow';
+import { NotificationsModel, type NotificationsModelApi } from '@/model/notifications/notifications';
 import { MessageList, type MessageListHandle } from './MessageList';
 import { TypingLine } from './TypingLine';
 import { Composer } from './composer/Composer';
@@ -19,6 +20,29 @@ import './chat.css';
 export interface ChatScreenProps {
   model?: ChatModelApi;
   groups?: ChatGroupsModelApi;
+  notifications?: NotificationsModelApi;
+}
+
+/**
+ * While the chat is on screen and the window shown, the notifications about its messages count as
+ * read: those waiting when it opens and those arriving while it is read.
+ */
+function useReadChatNotifications(shown: boolean, chatId: string | null, notifications: NotificationsModelApi) {
+  useEffect(() => {
+    if (!shown || chatId === null) return;
+    const read = () => {
+      if (document.visibilityState === 'visible') void notifications.markChatRead(chatId);
+    };
+    read();
+    const stop = notifications.store.subscribe((state, previous) => {
+      if (state.notifications !== previous.notifications) read();
+    });
+    document.addEventListener('visibilitychange', read);
+    return () => {
+      stop();
+      document.removeEventListener('visibilitychange', read);
+    };
+  }, [shown, chatId, notifications]);
 }
 
 /** The chat's assistants and, in a shared chat, its people, as one line of names. */
@@ -39,7 +63,7 @@ function useParticipants(model: ChatModelApi): string {
  * One chat, addressed as "/chat?id=…": it shows at once what is remembered or cached, then the
  * service's newest page; older pages load when the reader scrolls to the top.
  */
-export function ChatScreen({ model = ChatModel, groups = ChatGroupsModel }: ChatScreenProps) {
+export function ChatScreen({ model = ChatModel, groups = ChatGroupsModel, notifications = NotificationsModel }: ChatScreenProps) {
   const { t } = useTranslation();
   const [params] = useSearchParams();
   const chatId = params.get('id');
@@ -73,6 +97,9 @@ export function ChatScreen({ model = ChatModel, groups = ChatGroupsModel }: Chat
     preloadMessageText();
     void model.initChat(chatId, { callback: () => groups.markChatSeen(chatId) });
   }, [model, groups, chatId]);
+
+  const shown = useChat((s) => chatId !== null && s.group_id === chatId && s.status === 'success', model);
+  useReadChatNotifications(shown, chatId, notifications);
 
   // Leaving the screen cancels the chat's requests; the chat goes to the recent-chat memory.
   useEffect(() => () => model.clearChat(), [model]);

@@ -5,6 +5,7 @@ import { answerState, isPendingAnswer, isPlaceholderQuestion, type Block } from 
 import { Avatar } from '@/ui';
 import { PinIcon } from '@/ui/icons/chat';
 import { MessageCitations, MessageText } from '@/ui/markdown';
+import { ChatMessageSpeaking } from '../speech/ChatMessageSpeaking';
 import { AnswerActions, AnswerStatusLine, RetrySend } from './composer/AnswerExtras';
 
 export interface BlockView {
@@ -123,6 +124,7 @@ function Answer({ answer, flashed }: { answer: MessageRecord; flashed: boolean }
   const text = messageText(answer);
   const pending = isPendingAnswer(answer);
   const failed = answerState(answer) === 'error';
+  const id = idText(answer.id);
   const errorTitle = t(`chat_view.${ERROR_TITLES[textOf(answer.error_type)] ?? 'error_generic'}`);
   return (
     <div
@@ -148,6 +150,7 @@ function Answer({ answer, flashed }: { answer: MessageRecord; flashed: boolean }
         <MessageCitations citations={answer.citations} />
         <Reactions reactions={answer.reactions} />
         <AnswerActions answer={answer} />
+        {id !== null && <ChatMessageSpeaking messageId={id} />}
       </div>
     </div>
   );

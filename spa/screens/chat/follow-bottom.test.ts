@@ -15,6 +15,7 @@ describe('following the newest block', () => {
     { name: 'the end shrinking under a reader who stays at it is not scrolling up', steps: [scroll(500, 1000), scroll(400, 900)], following: true },
     { name: 'a wheel or key upward stops it at once', steps: [scroll(500, 1000), stop], following: false },
     { name: 'reaching the end again resumes it', steps: [scroll(500, 1000), scroll(300, 1000), atBottom(true)], following: true },
+    { name: 'a send or "Jump to latest" resumes it wherever the reader is', steps: [scroll(500, 1000), scroll(100, 1000), (f) => f.resume()], following: true },
   ];
   for (const { name, steps, following } of cases) {
     it(name, () => {
@@ -23,4 +24,11 @@ describe('following the newest block', () => {
       expect(follower.following()).toBe(following);
     });
   }
+
+  it('tells each start and stop once', () => {
+    const changes: boolean[] = [];
+    const follower = createBottomFollower((f) => changes.push(f));
+    for (const step of [scroll(500, 1000), stop, stop, atBottom(true), atBottom(true), stop, (f: BottomFollower) => f.resume()]) step(follower);
+    expect(changes).toEqual([false, true, false, true]);
+  });
 });

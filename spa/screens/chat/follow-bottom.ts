@@ -20,22 +20,34 @@ export interface BottomFollower {
   scrolled(top: number, height: number, viewport: number): void;
   /** The reader asked to go up (wheel, keys) or to see an older block. */
   stop(): void;
+  /** The user sent a message or asked for the latest: follow again whatever the place. */
+  resume(): void;
 }
 
-export function createBottomFollower(): BottomFollower {
+/** `onChange` hears every start and stop of following. */
+export function createBottomFollower(onChange: (following: boolean) => void = () => undefined): BottomFollower {
   let following = true;
   let lastTop: number | null = null;
+  const set = (next: boolean) => {
+    if (next === following) return;
+    following = next;
+    onChange(next);
+  };
   return {
     following: () => following,
     atBottom(atBottom) {
-      if (atBottom) following = true;
+      if (atBottom) set(true);
     },
     scrolled(top, height, viewport) {
-      if (lastTop !== null && top < lastTop - 1 && height - top - viewport > AT_BOTTOM_PX) following = false;
+      if (lastTop !== null && top < lastTop - 1 && height - top - viewport > AT_BOTTOM_PX) set(false);
       lastTop = top;
     },
     stop() {
-      following = false;
+      set(false);
+    },
+    resume() {
+      lastTop = null;
+      set(true);
     },
   };
 }
@@ -43,15 +55,19 @@ export function createBottomFollower(): BottomFollower {
 const UP_KEYS = new Set(['ArrowUp', 'PageUp', 'Home']);
 
 /** The list's props that follow the bottom, and `stop` for a jump to an older block. */
-export function useFollowBottom() {
-  const follower = useMemo(createBottomFollower, []);
+export function useFollowBottom(onChange?: (following: boolean) => void) {
+  const changed = useRef(onChange);
+  changed.current = onChange;
+  const follower = useMemo(() => createBottomFollower((following) => changed.current?.(following)), []);
   const detach = useRef<(() => void) | null>(null);
+  const scroller = useRef<HTMLElement | null>(null);
 
   const scrollerRef = useCallback(
     (element: HTMLElement | Window | null) => {
       detach.current?.();
       detach.current = null;
       if (!(element instanceof HTMLElement)) return;
+      scroller.current = element;
       const onScroll = () => follower.scrolled(element.scrollTop, element.scrollHeight, element.clientHeight);
       const onWheel = (event: WheelEvent) => {
         if (event.deltaY < 0) follower.stop();
@@ -77,6 +93,16 @@ export function useFollowBottom() {
       followOutput: () => (follower.following() ? ('auto' as const) : false),
       atBottomStateChange: (atBottom: boolean) => follower.atBottom(atBottom),
       stop: follower.stop,
+      resume: follower.resume,
+      following: follower.following,
+      /**
+       * The list grew (an answer streams, its sources arrive): stay at the very end while following.
+       * The list's own following reacts to new blocks only, not to a block growing under it.
+       */
+      heightChanged: () => {
+        const element = scroller.current;
+        if (element && follower.following()) element.scrollTop = element.scrollHeight;
+      },
     }),
     [follower, scrollerRef],
   );

@@ -42,10 +42,11 @@ afterEach(() => {
 
 describe('chat list', () => {
   it('applies the search 300 ms after the last keystroke, every term in any order, and says when nothing matches', async () => {
+    const today = daysAgo(0);
     const { view, model, shownChats, search, advance } = await renderList([
-      { id: 'a', name: 'Trip ideas', updated_at: daysAgo(0) },
-      { id: 'b', name: 'Ideas for a trip abroad', updated_at: daysAgo(0) },
-      { id: 'c', name: 'Weekly plan', updated_at: daysAgo(0) },
+      { id: 'a', name: 'Trip ideas', updated_at: today },
+      { id: 'b', name: 'Ideas for a trip abroad', updated_at: today },
+      { id: 'c', name: 'Weekly plan', updated_at: today },
     ]);
     expect(shownChats()).toHaveLength(3);
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
@@ -64,6 +65,22 @@ describe('chat list', () => {
     await advance(300);
     expect(shownChats()).toEqual([]);
     expect(view.byTestId('chat-list-no-results').textContent).toContain('No results');
+  });
+
+  it('shows a chat without a name as "Untitled chat", never its id', async () => {
+    const { shownChats } = await renderList([{ id: 'c-9f2e', name: '  ', updated_at: daysAgo(0) }]);
+    expect(shownChats()).toEqual(['Untitled chat']);
+  });
+
+  it('moves a chat to the top of its section when it has new activity, without leaving the screen', async () => {
+    const { view, model, shownChats } = await renderList([
+      { id: 'a', name: 'Older talk', updated_at: daysAgo(0.02) },
+      { id: 'b', name: 'Newer talk', updated_at: daysAgo(0.01) },
+    ]);
+    expect(shownChats()).toEqual(['Newer talk', 'Older talk']);
+    await act(async () => model.bumpGroupUpdatedAtIfNewer('a', new Date().toISOString()));
+    await view.settle();
+    expect(shownChats()).toEqual(['Older talk', 'Newer talk']);
   });
 
   // A few hundred rows in happy-dom take seconds on a busy machine: the runner gets more time.

@@ -3,11 +3,13 @@ import { useTranslation } from 'react-i18next';
 import { Link, useLocation, useSearchParams } from 'react-router-dom';
 import { Virtuoso } from 'react-virtuoso';
 import { ChatGroupsModel, useChatGroups, type ChatGroupsModelApi } from '@/model/chat-list/groups';
-import { Button, EmptyState, IconButton, Spinner } from '@/ui';
-import { ChatBubbleIcon, FolderIcon, RefreshIcon, SearchIcon } from '@/ui/icons/chat';
+import { Button, buttonClass, EmptyState, IconButton, Spinner } from '@/ui';
+import { ChatBubbleIcon, FolderIcon, PlusIcon, RefreshIcon, SearchIcon } from '@/ui/icons/chat';
 import { LocalModelsGroup } from '@/screens/local-models/LocalModelsGroup';
+import { ChatPreviews } from '../../model/chat-list/previews';
+import { NEW_CHAT_PATH } from '../../router/route-files';
 import { ChatListRow } from './ChatListRow';
-import type { DirectoryRow } from './directory';
+import { chatIdOf, type DirectoryRow } from './directory';
 import { useChatDirectory } from './use-chat-directory';
 import './home.css';
 
@@ -95,6 +97,12 @@ export function ChatList({ model = ChatGroupsModel }: { model?: ChatGroupsModelA
     if (model.store.getState().source !== 'server') void model.initChatGroups();
   }, [model]);
 
+  // Chats opened before show their last message from the cache until something newer arrives.
+  const groups = useChatGroups((s) => s.groups, model);
+  useEffect(() => {
+    void ChatPreviews.seedFromCache(groups.map(chatIdOf).filter((id): id is string => id !== null));
+  }, [groups]);
+
   const refresh = () => {
     setRefreshing(true);
     void directory.refresh().finally(() => setRefreshing(false));
@@ -129,6 +137,10 @@ export function ChatList({ model = ChatGroupsModel }: { model?: ChatGroupsModelA
 
   return (
     <div className="chat-list" data-testid="chat-list" data-search={directory.search}>
+      <Link to={NEW_CHAT_PATH} className={buttonClass({ wide: true }, 'chat-list__new')} data-testid="new-chat-button">
+        <PlusIcon size={18} />
+        {t('chat_list.new_chat')}
+      </Link>
       <div className="chat-list__toolbar">
         <label className="chat-list__search">
           <SearchIcon size={16} />

@@ -4,13 +4,14 @@ import { parseTime } from '@/api/chat-records';
 import { chatPath } from '@/router/route-files';
 import { Avatar, ListRow } from '@/ui';
 import { PinIcon } from '@/ui/icons/chat';
+import { useChatPreview } from '../../model/chat-list/previews';
 
-/** The name a chat is shown under: its own, else "Untitled (id)". */
+/** The name a chat is shown under: its own, else "Untitled chat" (an id means nothing to a reader). */
 export function useChatTitle() {
   const { t } = useTranslation();
-  return (chat: Pick<ChatGroup, 'name'>, chatId: string) => {
+  return (chat: Pick<ChatGroup, 'name'>, _chatId?: string) => {
     const name = typeof chat.name === 'string' ? chat.name.trim() : '';
-    return name !== '' ? name : t('chat_list.untitled', { id: chatId });
+    return name !== '' ? name : t('chat_list.untitled');
   };
 }
 
@@ -55,6 +56,7 @@ export function ChatListRow({ chat, chatId, selected, now }: { chat: ChatGroup; 
   const { t, i18n } = useTranslation();
   const title = useChatTitle()(chat, chatId);
   const unread = typeof chat.unread_count === 'number' && chat.unread_count > 0 ? Math.floor(chat.unread_count) : 0;
+  const preview = useChatPreview(chatId);
   return (
     <ListRow
       to={chatPath(chatId)}
@@ -70,6 +72,13 @@ export function ChatListRow({ chat, chatId, selected, now }: { chat: ChatGroup; 
           )}
           <span className="chat-row__name">{title}</span>
         </span>
+      }
+      subtitle={
+        preview ? (
+          <span className="chat-row__preview" data-testid="chat-row-preview">
+            {preview.author === null ? t('chat_list.preview_own', { text: preview.text }) : `${preview.author}: ${preview.text}`}
+          </span>
+        ) : undefined
       }
       trailing={
         <span className="chat-row__meta">

@@ -2,6 +2,7 @@ import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useLocation } from 'react-router-dom';
 import { isTopLevel } from '@/router/way-back';
+import { NEW_CHAT_PATH } from '../../router/route-files';
 import { TabBar } from './TabBar';
 
 /**
@@ -17,7 +18,7 @@ export function NarrowShell({ children }: { children: ReactNode }) {
     <div className={`shell-narrow${tabs ? ' shell-narrow--tabs' : ''}`} data-testid="shell-narrow">
       <main className="shell-narrow__screen">{children}</main>
       {pathname !== '/chat' && (
-        <Link to="/chat-create" className="fab" aria-label={t('shell.new_chat')} title={t('shell.new_chat')}>
+        <Link to={NEW_CHAT_PATH} className="fab" aria-label={t('shell.new_chat')} title={t('shell.new_chat')}>
           +
         </Link>
       )}

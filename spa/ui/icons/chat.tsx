@@ -35,3 +35,9 @@ export const ChatBubbleIcon = (p: IconProps) => (
     <path d="M4 5h16v11H9l-5 4z" />
   </Icon>
 );
+
+export const PlusIcon = (p: IconProps) => (
+  <Icon {...p}>
+    <path d="M12 5v14M5 12h14" />
+  </Icon>
+);

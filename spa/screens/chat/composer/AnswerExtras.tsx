@@ -3,7 +3,7 @@
  * the regenerate control of a finished answer, and the retry of a message the service refused.
  */
 import { useTranslation } from 'react-i18next';
-import { idText, type MessageRecord, type MessageType } from '@/api/chat-records';
+import { idText, messageText, type MessageRecord, type MessageType } from '@/api/chat-records';
 import { ChatModel, useChat, type ChatModelApi } from '@/model/chat/chat';
 import { ChatSend } from '@/model/chat/chat-send';
 import { isPendingAnswer } from '@/model/chat/chat-blocks';
@@ -11,6 +11,7 @@ import type { SendEngine } from '@/model/chat/send';
 import { AiStatusModel, statusLineFor, useStatusEntry, type StatusLines } from '@/model/chat/status-line';
 import { IconButton } from '@/ui';
 import { RegenerateIcon } from '@/ui/icons/composer';
+import { CopyTextButton, ReadAloudButton } from '../../speech/message-actions';
 
 /** "Thinking…", "Searching the web…" — while the answer is on its way; "Stopped" once stopped. */
 export function AnswerStatusLine({
@@ -48,22 +49,30 @@ export function AnswerStatusLine({
   );
 }
 
-/** Regenerate, on an answer that has settled. */
+/**
+ * What a settled answer offers, as the local chat's answers do: copy, regenerate, read aloud. The
+ * row shows on hover and whenever one of its buttons has the keyboard focus.
+ */
 export function AnswerActions({ answer, model = ChatModel, send = ChatSend }: { answer: MessageRecord; model?: ChatModelApi; send?: SendEngine }) {
   const { t } = useTranslation();
   const busy = useChat((s) => s.sending || s.streamFrozen || s.loading, model);
   const id = idText(answer.id);
   const settled = !isPendingAnswer(answer) || answer.stream_complete_received === true;
   if (id === null || !settled || answer.is_typing) return null;
+  const text = messageText(answer);
   return (
-    <IconButton
-      size="sm"
-      label={t('send.regenerate')}
-      icon={<RegenerateIcon size={16} />}
-      disabled={busy}
-      onClick={() => void send.regenerateAnswer(id)}
-      testId="answer-regenerate"
-    />
+    <div className="message__actions" role="toolbar" aria-label={t('chat_view.answer_actions')} data-testid="answer-actions">
+      {text.trim() !== '' && <CopyTextButton text={text} testId="answer-copy" />}
+      <IconButton
+        size="sm"
+        label={t('send.regenerate')}
+        icon={<RegenerateIcon size={16} />}
+        disabled={busy}
+        onClick={() => void send.regenerateAnswer(id)}
+        testId="answer-regenerate"
+      />
+      <ReadAloudButton id={id} text={text} testId="answer-read-aloud" />
+    </div>
   );
 }
 
