@@ -9,6 +9,7 @@ import { LocalModelsGroup } from '../local-models/LocalModelsGroup';
 import { ChatListRow } from './ChatListRow';
 import type { DirectoryRow } from './directory';
 import { useChatDirectory } from './use-chat-directory';
+import { CHAT_SEARCH_ATTRIBUTE } from '../shell/shortcuts';
 import './home.css';
 
 /** The chat open on the chat screen, so that its row shows as selected. */
@@ -138,6 +139,7 @@ export function ChatList({ model = ChatGroupsModel }: { model?: ChatGroupsModelA
             onChange={(event) => directory.setInput(event.target.value)}
             placeholder={t('common.search')}
             aria-label={t('chat_list.search_label')}
+            {...{ [CHAT_SEARCH_ATTRIBUTE]: '' }}
           />
         </label>
         <IconButton

@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { Link, useLocation } from 'react-router-dom';
 import { HOME_PATH } from '../../router/route-files';
 import { isTopLevel } from '../../router/way-back';
+import { NEW_CHAT_PATH } from './shortcuts';
 import { TabBar } from './TabBar';
 
 /**
@@ -24,7 +25,7 @@ export function NarrowShell({ children }: { children: ReactNode }) {
     >
       <main className="shell-narrow__screen">{children}</main>
       {fab && (
-        <Link to="/chat-create" className="fab" aria-label={t('shell.new_chat')} title={t('shell.new_chat')}>
+        <Link to={NEW_CHAT_PATH} className="fab" aria-label={t('shell.new_chat')} title={t('shell.new_chat')}>
           +
         </Link>
       )}
