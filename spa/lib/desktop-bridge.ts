@@ -143,6 +143,13 @@ export async function getDesktopTotalRamGb(): Promise<number | null> {
   }
 }
 
+/** Tells the host the theme the page shows; outside the host, or when the host refuses, nothing happens. */
+export function tellHostTheme(theme: 'auto' | 'light' | 'dark'): void {
+  if (!isDesktopHost()) return;
+  const invoke = desktopInvoker(getHostBridge, () => 'no desktop host');
+  void invoke('window_theme_set', { theme }).catch(() => undefined);
+}
+
 /**
  * The host's current window, or null when there is none to drive: outside the host, a bridge
  * without the window facility, or a `getCurrent` that fails.
