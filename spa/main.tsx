@@ -3,14 +3,17 @@ import { createRoot } from 'react-dom/client';
 import { RouterProvider } from 'react-router-dom';
 import { createAppRouter } from './router/app-router';
 import { resolveAddress } from './router/route-files';
+import { followThemeInHost } from './host/window-theme';
 import { prepareFirstFrame } from './lib/first-frame';
-import { setAppNavigator } from './lib/notification-target';
-import { installSignedInServices } from './lib/signed-in-services';
+import { setAppNavigator } from './model/notifications/notification-target';
+import { installSignedInServices } from './model/session/signed-in-services';
 // Registers the translation instance before any screen asks for a text.
 import './lib/i18n';
 import './ui/tokens.css';
 import './styles.css';
 
+// The host learns every theme applied from here on, the first one included.
+followThemeInHost();
 // Theme, language and fonts first: the first frame waits for them, and they load while the rest starts.
 void prepareFirstFrame();
 
@@ -27,7 +30,7 @@ const router = createAppRouter();
 setAppNavigator((address) => void router.navigate(address));
 // Loaded once the first screen is drawn (its mount point asks for them), not before it: a
 // sign-in form needs none of it.
-installSignedInServices(() => import('./model/live-services').then((module) => module.installLiveServices()));
+installSignedInServices(() => import('./model/live/live-services').then((module) => module.installLiveServices()));
 
 createRoot(container).render(
   <StrictMode>

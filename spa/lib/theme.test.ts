@@ -9,7 +9,6 @@ import {
   THEME_EVENT,
   THEME_KEY,
 } from './theme';
-import { fakeHost, installHost, uninstallHost } from '../test/fake-host';
 
 /** A system colour scheme the test can switch. */
 function fakeSystemScheme(dark: boolean) {
@@ -69,29 +68,5 @@ describe('theme', () => {
     expect(changed).toHaveBeenCalled();
     expect(getColorScheme()).toBe('dark');
     stop();
-  });
-});
-
-describe('the theme in the desktop host', () => {
-  afterEach(() => uninstallHost());
-
-  it('every applied preference is told to the host, which draws the first frame and the native popups', async () => {
-    const host = fakeHost({ window_theme_set: () => null });
-    installHost(host.bridge);
-    applyThemePreference('dark');
-    applyThemePreference('auto');
-    await Promise.resolve();
-    expect(host.calls).toEqual([
-      { name: 'window_theme_set', args: { theme: 'dark' } },
-      { name: 'window_theme_set', args: { theme: 'auto' } },
-    ]);
-  });
-
-  it('a host that refuses leaves the page in the chosen theme', async () => {
-    installHost(fakeHost({ window_theme_set: () => Promise.reject('cannot store window theme: /x') }).bridge);
-    applyThemePreference('dark');
-    await Promise.resolve();
-    expect(getStoredThemePreference()).toBe('dark');
-    expect(document.documentElement.style.colorScheme).toBe('dark');
   });
 });

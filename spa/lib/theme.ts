@@ -1,5 +1,4 @@
 import { useSyncExternalStore } from 'react';
-import { tellHostTheme } from './desktop-bridge';
 import { readItem, writeItem } from './storage';
 
 export type ThemePreference = 'auto' | 'light' | 'dark';
@@ -46,8 +45,6 @@ export function applyThemePreference(preference: ThemePreference): void {
     else root.style.colorScheme = preference;
   }
   if (typeof window !== 'undefined') window.dispatchEvent(new Event(THEME_EVENT));
-  // The host draws the window's first frame and the native popups (select lists) itself.
-  tellHostTheme(preference);
 }
 
 export function getColorScheme(): ColorScheme {

@@ -1,2 +1,2 @@
 // Screens translate through react-i18next, which needs the client's i18n instance registered.
-import '../lib/i18n';
+import '@/lib/i18n';

@@ -1,8 +1,8 @@
 import { useEffect, useState, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-import { getCurrentHostWindow, isDesktopHost, type QuorbleWindow } from '../../lib/desktop-bridge';
-import { readItem, writeItem } from '../../lib/storage';
-import { Button, Dialog } from '../../ui';
+import { getCurrentHostWindow, isDesktopHost, type QuorbleWindow } from '@/model/desktop/host';
+import { readItem, writeItem } from '@/lib/storage';
+import { Button, Dialog } from '@/ui';
 import './desktop.css';
 
 /** Set once the user has been told that closing the window keeps the program in the tray. */

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { LocalLlmRuntime } from '../../model/local-llm-runtime';
+import { LocalLlmRuntime } from '@/model/local-ai/local-llm-runtime';
 import { renderScreen } from '../../test/render';
 import { LoadedModelAction } from './loaded-model';
 

@@ -1,8 +1,8 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useLocation } from 'react-router-dom';
-import { HOME_PATH } from '../../router/route-files';
-import { isTopLevel } from '../../router/way-back';
+import { HOME_PATH } from '@/router/route-files';
+import { isTopLevel } from '@/router/way-back';
 import { NEW_CHAT_PATH } from './shortcuts';
 import { TabBar } from './TabBar';
 

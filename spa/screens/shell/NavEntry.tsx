@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { NavLink } from 'react-router-dom';
-import { useNotifications } from '../../model/notifications';
+import { useNotifications } from '@/model/notifications/notifications';
 import type { NavItem } from './navigation';
 
 /** "99+" past 99, as on the tray icon. */

@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router-dom';
-import { MoreIcon } from '../../ui';
-import { Menu } from '../../ui/Menu';
+import { MoreIcon } from '@/ui';
+import { Menu } from '@/ui/Menu';
 import { NavEntry, UnreadCount } from './NavEntry';
 import { TAB_BAR_ITEMS, TAB_BAR_MORE_ITEMS } from './navigation';
 

@@ -1,7 +1,7 @@
 import type { ComponentType } from 'react';
-import type en from '../../locales/en';
-import { HOME_PATH } from '../../router/route-files';
-import { ArchiveIcon, AssistantsIcon, BellIcon, ChatsIcon, ContactsIcon, FileIcon, FolderIcon, GroupsIcon, ProfileIcon } from '../../ui';
+import type en from '@/locales/en';
+import { HOME_PATH } from '@/router/route-files';
+import { ArchiveIcon, AssistantsIcon, BellIcon, ChatsIcon, ContactsIcon, FileIcon, FolderIcon, GroupsIcon, ProfileIcon } from '@/ui';
 
 /** A key of the "screens" area: the title of a screen. */
 export type ScreenTitleKey = `screens.${keyof (typeof en)['screens']}`;

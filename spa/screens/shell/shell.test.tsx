@@ -2,15 +2,15 @@
 import { act } from 'react';
 import { useLocation, type RouteObject } from 'react-router-dom';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
-import { WEB_SHELL_PANELS_KEY, webShellPanelsStore } from '../../lib/web-shell-panels';
-import { renderScreen, type RenderedScreen } from '../../test/render';
-import { NotificationsModel } from '../../model/notifications';
-import { sessionStore, type SessionState } from '../../model/session';
-import { CallJoinScreen } from '../CallJoinScreen';
-import { MainLayout } from '../MainLayout';
-import { NotFoundScreen } from '../NotFoundScreen';
-import { StartScreen } from '../StartScreen';
-import { TabsLayout } from '../TabsLayout';
+import { WEB_SHELL_PANELS_KEY, webShellPanelsStore } from '@/lib/web-shell-panels';
+import { renderScreen, type RenderedScreen } from '@/test/render';
+import { NotificationsModel } from '@/model/notifications/notifications';
+import { sessionStore, type SessionState } from '@/model/session/session';
+import { CallJoinScreen } from '@/screens/CallJoinScreen';
+import { MainLayout } from '@/screens/MainLayout';
+import { NotFoundScreen } from '@/screens/NotFoundScreen';
+import { StartScreen } from '@/screens/StartScreen';
+import { TabsLayout } from '@/screens/TabsLayout';
 import { CallInfraHost } from './CallInfraHost';
 
 function Where() {

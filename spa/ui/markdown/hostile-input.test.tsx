@@ -5,11 +5,11 @@
  * only followable addresses are absolute http, https and mailto ones, opened outside the client.
  */
 import { beforeEach, describe, expect, it } from 'vitest';
-import { renderScreen } from '../../test/render';
+import { renderScreen } from '@/test/render';
 import { MessageCitations } from './Citations';
 import { HOSTILE_CASES, PWN } from './hostile-texts';
 import { MarkdownBody } from './MarkdownBody';
-import { renderStreamedMessage } from './stream-harness';
+import { renderStreamedMessage } from '@/test/stream-harness';
 
 declare global {
   interface Window {
