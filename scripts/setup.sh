@@ -11,6 +11,8 @@ build_packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libnotify-dev
   nlohmann-json3-dev libbrotli-dev libssl-dev libcurl4-openssl-dev
   espeak-ng
+  # Scripts of the offered languages that the default fonts lack: Hindi, Bengali, Chinese.
+  fonts-lohit-deva fonts-lohit-beng-bengali fonts-wqy-microhei
 )
 test_packages=(
   libgtest-dev googletest

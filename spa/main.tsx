@@ -3,6 +3,7 @@ import { createRoot } from 'react-dom/client';
 import { RouterProvider } from 'react-router-dom';
 import { createAppRouter } from './router/app-router';
 import { resolveAddress } from './router/route-files';
+import { followThemeInHost } from './host/window-theme';
 import { prepareFirstFrame } from './lib/first-frame';
 import { setAppNavigator } from './model/notifications/notification-target';
 import { installSignedInServices } from './model/session/signed-in-services';
@@ -11,6 +12,8 @@ import './lib/i18n';
 import './ui/tokens.css';
 import './styles.css';
 
+// The host learns every theme applied from here on, the first one included.
+followThemeInHost();
 // Theme, language and fonts first: the first frame waits for them, and they load while the rest starts.
 void prepareFirstFrame();
 

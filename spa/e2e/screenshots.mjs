@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 /**
  * Screenshots of the client's screens for looking at them: every scene in both themes, in a wide
- * (1280x800) and a narrow (560x760) window, against the stand-in service.
+ * (1600x1000) and a narrow (500x800) window, against the stand-in service.
  *   node e2e/screenshots.mjs <output directory> [scene name filter…]
  * Scenes that need the desktop host get a scripted bridge in the page (models, an update offer).
  * Fixture scenes show a page of e2e/fixtures (one part of the client on its own), served beside.
@@ -23,7 +23,7 @@ if (!outArg) {
 const outDir = resolve(outArg);
 mkdirSync(outDir, { recursive: true });
 
-const SIZES = { wide: { width: 1280, height: 800 }, narrow: { width: 560, height: 760 } };
+const SIZES = { wide: { width: 1600, height: 1000 }, narrow: { width: 500, height: 800 } };
 const THEMES = ['light', 'dark'];
 const PASSWORD = 'quorble-demo';
 

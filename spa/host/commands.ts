@@ -80,6 +80,8 @@ export interface DesktopCommands {
   /** Writes the text into the user's downloads folder under the first free "name (n).ext". */
   files_save_text: { args: { fileName: string; text: string }; result: SavedFile };
   js_log: { args: { level: string; message: string }; result: null };
+  /** Kept by the host for the window's first frame at the next start; its native popups follow at once. */
+  window_theme_set: { args: { theme: 'auto' | 'light' | 'dark' }; result: null };
 }
 
 export type DesktopCommandName = keyof DesktopCommands;
@@ -147,4 +149,5 @@ export const DESKTOP_COMMAND_KEYS: { readonly [K in DesktopCommandName]: Readonl
   tts_stop: [],
   files_save_text: ['fileName', 'text'],
   js_log: ['level', 'message'],
+  window_theme_set: ['theme'],
 };

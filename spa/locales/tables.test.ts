@@ -33,6 +33,10 @@ const placeholders = (text: string) => [...text.matchAll(/\{\{\s*(\w+)\s*\}\}/g)
 const english = leaves(en as unknown as Table);
 
 describe('translation tables', () => {
+  it('the English texts call the service\'s helpers assistants, never agents', () => {
+    expect([...english].filter(([, text]) => /\bagents?\b/i.test(text))).toEqual([]);
+  });
+
   it('the English index lists every English area file', () => {
     expect(Object.keys(en).sort()).toEqual(Object.keys(tableOf('en')).sort());
   });

@@ -4,6 +4,7 @@ import { WEB_DESKTOP_SHELL_BREAKPOINT } from '@/lib/web-shell-panels';
 import { useWindowWidth } from '@/lib/window-width';
 import { RequireSession } from './RequireSession';
 import { NarrowShell } from './shell/NarrowShell';
+import { useAppShortcuts } from './shell/use-app-shortcuts';
 import { WideShell } from './shell/WideShell';
 
 /** The signed-in area: a three-column shell on a wide window, a plain stack on a narrow one. */
@@ -16,6 +17,7 @@ export function MainLayout() {
 }
 
 function ResponsiveShell() {
+  useAppShortcuts();
   const width = useWindowWidth();
   const { pathname } = useLocation();
   if (width < WEB_DESKTOP_SHELL_BREAKPOINT) {

@@ -28,7 +28,11 @@ export function ProfilePreferences() {
   return (
     <div className="profile__preferences" data-testid="profile-preferences">
       <label className="ui-field">
-        <span className="ui-field__label">{t('shell.preferences.language')}</span>
+        <span className="ui-field__label">
+          {t('shell.preferences.language')}
+          {/* Also in English, so that someone who cannot read the current language finds the way back. */}
+          {language !== 'en' && <span lang="en"> · Language</span>}
+        </span>
         <select
           className="ui-field__input"
           value={language}

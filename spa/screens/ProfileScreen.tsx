@@ -6,6 +6,7 @@ import { PageHeader } from '@/screens/shell/PageHeader';
 import { ProfilePreferences } from './ProfilePreferences';
 import { LocalModelsProfileRow } from './local-models/LocalModelsProfileRow';
 import { CheckForUpdatesRow } from './desktop/CheckForUpdatesRow';
+import { ShortcutList } from './shell/ShortcutList';
 
 /** The signed-in user and the entries to their account settings. */
 export function ProfileScreen() {
@@ -26,10 +27,12 @@ export function ProfileScreen() {
         <Link to="/profile/change-password">{t('auth.change_password.title')}</Link>
         <Link to="/profile/two-factor">{t('auth.two_factor.title')}</Link>
         <Link to="/profile/nickname">{t('auth.nickname.title')}</Link>
+        <Link to="/invites">{t('screens.invites')}</Link>
         <LocalModelsProfileRow />
         <Link to="/profile/debug-logs">{t('debug_logs.title')}</Link>
         <CheckForUpdatesRow />
       </nav>
+      <ShortcutList />
       <SignOutButton />
     </section>
   );

@@ -11,7 +11,23 @@ export { Avatar, initialsOf, type AvatarProps } from './Avatar';
 export { Button, IconButton, buttonClass, iconButtonClass, type ButtonProps, type ButtonVariant, type IconButtonProps, type IconButtonVariant } from './Button';
 export { ConfirmDialog, Dialog, type ConfirmDialogProps, type DialogProps } from './Dialog';
 export { EmptyState } from './EmptyState';
-export { BackIcon, CloseIcon, EyeIcon, Icon, MoreIcon } from './icons';
+export {
+  ArchiveIcon,
+  AssistantsIcon,
+  BackIcon,
+  BellIcon,
+  ChatsIcon,
+  CloseIcon,
+  ContactsIcon,
+  EyeIcon,
+  FileIcon,
+  FolderIcon,
+  GroupsIcon,
+  Icon,
+  MoreIcon,
+  PlusIcon,
+  ProfileIcon,
+} from './icons';
 export { ListRow, type ListRowProps } from './ListRow';
 // The menu brings the dropdown library: screens that draw one import `Menu` from './Menu' itself,
 // so that screens without menus (the sign-in form) do not load it.

@@ -22,6 +22,20 @@ void App::set_window_presenter(std::function<void()> present) {
   present_ = std::move(present);
 }
 
+void App::set_theme_follower(std::function<void(WindowTheme)> follow) {
+  std::lock_guard lock(hooks_mutex_);
+  follow_theme_ = std::move(follow);
+}
+
+void App::follow_theme(WindowTheme theme) {
+  std::function<void(WindowTheme)> follow;
+  {
+    std::lock_guard lock(hooks_mutex_);
+    follow = follow_theme_;
+  }
+  if (follow) follow(theme);
+}
+
 void App::present_window() {
   post_to_main([this] {
     std::function<void()> present;

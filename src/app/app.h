@@ -14,6 +14,7 @@
 #include "lib/log.h"
 #include "lib/paths.h"
 #include "lib/task_pool.h"
+#include "lib/window_theme.h"
 #include "llm/supervisor.h"
 #include "platform/program.h"
 #include "tts/speech.h"
@@ -37,6 +38,10 @@ class App {
   // Installed by the window shell once its main window exists: shows,
   // restores and focuses it, on the main thread.
   void set_window_presenter(std::function<void()> present);
+  // Installed by the window shell: follows a theme the page chose, on the
+  // main thread.
+  void set_theme_follower(std::function<void(WindowTheme)> follow);
+  void follow_theme(WindowTheme theme);
 
   // Brings the main window forward (a later start of the program asks for
   // it); callable from any thread.
@@ -80,6 +85,7 @@ class App {
   PostToMain post_;
   EventSink sink_;
   std::function<void()> present_;
+  std::function<void(WindowTheme)> follow_theme_;
 };
 
 void register_desktop_commands(App& app);

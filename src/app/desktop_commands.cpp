@@ -50,6 +50,20 @@ void register_desktop_commands(App& app) {
              {required_string("fileName"), required_string("text")},
              Runs::Async,
              [saved_files](json const& a) { return files::save_text(saved_files, a); }});
+  // Sync, so it runs on the main thread, where the shell follows the theme.
+  table.add({"window_theme_set",
+             {required_string("theme")},
+             Runs::Sync,
+             [&app](json const& args) -> Result<json> {
+               auto const text = args.at("theme").get<std::string>();
+               auto const theme = parse_window_theme(text);
+               if (!theme) return fail("unknown theme: " + text);
+               auto stored = store_window_theme(app.dirs.data, *theme);
+               // The window follows at once even when the choice could not be kept for the next start.
+               app.follow_theme(*theme);
+               if (!stored) return stored.error();
+               return json(nullptr);
+             }});
   table.add({"js_log",
              {required_string("level"), required_string("message")},
              Runs::Sync,

@@ -40,11 +40,29 @@ export function useBrowser() {
   return t;
 }
 
-/** Marks every page of the context as running in the desktop host, before any script of it runs. */
-export async function actAsDesktopHost(context) {
-  await context.addInitScript(() => {
+/**
+ * Marks every page of the context as running in the desktop host, before any script of it runs.
+ * `window: true` also gives it the host's current window, so that the client draws its title bar.
+ */
+export async function actAsDesktopHost(context, { window: withWindow = false } = {}) {
+  await context.addInitScript((withWindow) => {
     window.__QUORBLE_INTERNALS__ = {};
-  });
+    if (!withWindow) return;
+    const current = {
+      label: 'main',
+      isMaximized: async () => false,
+      onResized: async () => () => undefined,
+      minimize: async () => undefined,
+      toggleMaximize: async () => undefined,
+      close: async () => undefined,
+      startDragging: async () => undefined,
+    };
+    window.__QUORBLE__ = {
+      invoke: async (name) => Promise.reject(`command ${name} not found`),
+      listen: async () => () => undefined,
+      window: { getCurrent: () => current },
+    };
+  }, withWindow);
 }
 
 /** Storage of the page's origin, as an object. */

@@ -32,6 +32,30 @@ describe('shell', () => {
     await other.close();
   });
 
+  for (const [stored, system, expected] of [
+    ['dark', 'light', 'rgb(23, 25, 28)'],
+    ['light', 'dark', 'rgb(246, 247, 249)'],
+  ]) {
+    it(`the first frame is drawn in the stored theme (${stored}) while the system is ${system}, before any script of the client runs`, async () => {
+      const { page } = t;
+      await page.emulateMedia({ colorScheme: system });
+      await page.goto(`${origin}/login`);
+      await page.evaluate((value) => localStorage.setItem('@quorble/theme-preference', value), stored);
+      // The client's scripts are held back: what shows meanwhile is the page's first frame.
+      let release;
+      const held = new Promise((resolve) => (release = resolve));
+      await page.route(/\.(js|tsx)(\?|$)/, async (route) => {
+        await held;
+        await route.continue();
+      });
+      await page.goto(`${origin}/login`, { waitUntil: 'commit' });
+      await page.locator('#splash').waitFor();
+      assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('splash')).backgroundColor), expected);
+      release();
+      await page.unrouteAll({ behavior: 'ignoreErrors' });
+    });
+  }
+
   it('the signed-in area switches between the wide and the narrow layout on resize', async () => {
     const { page } = t;
     await signIn(page);

@@ -96,7 +96,7 @@ const assistants: AreaTable<'assistants'> = {
   uses_count: "{{count}} বার ব্যবহৃত",
   system_prompt: "সিস্টেম প্রম্পট",
   compatible_with: "সামঞ্জস্যপূর্ণ",
-  use_agent: "এজেন্ট ব্যবহার করুন",
+  use_agent: "সহকারী ব্যবহার করুন",
   use_provider: "প্রদানকারী",
   use_model: "মডেল",
   use_failed: "আপনার অনুরোধ প্রক্রিয়া করার সময় একটি ত্রুটি হয়েছে",

@@ -19,6 +19,13 @@ const shell: AreaTable<'shell'> = {
   navigation: "নেভিগেশন",
   notices: "বিজ্ঞপ্তি",
   dismiss: "বন্ধ করুন",
+  unread_count: "{{count}}টি অপঠিত",
+  shortcuts: "কিবোর্ড শর্টকাট",
+  shortcut_search: "চ্যাট খুঁজুন",
+  shortcut_new_chat: "নতুন চ্যাট",
+  shortcut_close: "ডায়ালগ বা মেনু বন্ধ করুন",
+  shortcut_back: "পেছনে",
+  shortcut_forward: "সামনে",
   preferences: {
     language: "ভাষা",
     theme: "থিম",

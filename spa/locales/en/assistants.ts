@@ -98,7 +98,7 @@ export default {
   uses_count: "{{count}} uses",
   system_prompt: "System prompt",
   compatible_with: "Compatible with",
-  use_agent: "Use agent",
+  use_agent: "Use assistant",
   use_provider: "Provider",
   use_model: "Model",
   use_failed: "An error occurred while processing your request",

@@ -19,6 +19,7 @@ export default {
   trimmed: 'The conversation is longer than the model can take in: it no longer sees the earliest messages.',
   eject: 'Eject',
   eject_hint: 'Unload the model and free its memory',
+  eject_busy: 'Can be ejected once the answer has ended',
   regenerate: 'Regenerate',
   speed: '{{speed}} tokens/s',
   errors: {

@@ -18,6 +18,13 @@ export default {
   navigation: 'Navigation',
   notices: 'Notifications',
   dismiss: 'Dismiss',
+  unread_count: '{{count}} unread',
+  shortcuts: 'Keyboard shortcuts',
+  shortcut_search: 'Search chats',
+  shortcut_new_chat: 'New chat',
+  shortcut_close: 'Close a dialog or menu',
+  shortcut_back: 'Back',
+  shortcut_forward: 'Forward',
   preferences: {
     language: 'Language',
     theme: 'Theme',

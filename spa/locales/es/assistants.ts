@@ -96,7 +96,7 @@ const assistants: AreaTable<'assistants'> = {
   uses_count: "{{count}} usos",
   system_prompt: "Prompt del sistema",
   compatible_with: "Compatible con",
-  use_agent: "Usar agente",
+  use_agent: "Usar asistente",
   use_provider: "Proveedor",
   use_model: "Modelo",
   use_failed: "Se produjo un error al procesar tu solicitud",

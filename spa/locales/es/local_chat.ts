@@ -20,6 +20,7 @@ const local_chat: AreaTable<'local_chat'> = {
   trimmed: "La conversación es más larga de lo que el modelo puede abarcar: ya no ve los primeros mensajes.",
   eject: "Expulsar",
   eject_hint: "Descargar el modelo de la memoria y liberarla",
+  eject_busy: "Se podrá expulsar cuando termine la respuesta",
   regenerate: "Regenerar",
   speed: "{{speed}} tokens/s",
   errors: {

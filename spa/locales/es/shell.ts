@@ -19,6 +19,13 @@ const shell: AreaTable<'shell'> = {
   navigation: "Navegación",
   notices: "Notificaciones",
   dismiss: "Cerrar",
+  unread_count: "{{count}} sin leer",
+  shortcuts: "Atajos de teclado",
+  shortcut_search: "Buscar chats",
+  shortcut_new_chat: "Nuevo chat",
+  shortcut_close: "Cerrar un diálogo o menú",
+  shortcut_back: "Atrás",
+  shortcut_forward: "Adelante",
   preferences: {
     language: "Idioma",
     theme: "Tema",

@@ -5,6 +5,9 @@ const titlebar: AreaTable<'titlebar'> = {
   maximize: "Maximizar",
   restore: "Restaurar",
   close: "Cerrar",
+  tray_title: "Quorble sigue en marcha",
+  tray_text: "Al cerrar la ventana, Quorble sigue en la bandeja, donde continúan las descargas y los modelos locales. Ábrelo de nuevo desde el icono de la bandeja; ciérralo desde su menú.",
+  tray_ok: "Entendido",
 };
 
 export default titlebar;

@@ -96,7 +96,7 @@ const assistants: AreaTable<'assistants'> = {
   uses_count: "{{count}} utilisations",
   system_prompt: "Prompt système",
   compatible_with: "Compatible avec",
-  use_agent: "Utiliser l’agent",
+  use_agent: "Utiliser l’assistant",
   use_provider: "Fournisseur",
   use_model: "Modèle",
   use_failed: "Une erreur s’est produite lors du traitement de votre demande",

@@ -20,6 +20,7 @@ const local_chat: AreaTable<'local_chat'> = {
   trimmed: "La conversation dépasse ce que le modèle peut prendre en compte : il ne voit plus les premiers messages.",
   eject: "Éjecter",
   eject_hint: "Décharger le modèle et libérer sa mémoire",
+  eject_busy: "Pourra être éjecté une fois la réponse terminée",
   regenerate: "Régénérer",
   speed: "{{speed}} jetons/s",
   errors: {

@@ -19,6 +19,13 @@ const shell: AreaTable<'shell'> = {
   navigation: "Navigation",
   notices: "Notifications",
   dismiss: "Fermer",
+  unread_count: "{{count}} non lues",
+  shortcuts: "Raccourcis clavier",
+  shortcut_search: "Rechercher des discussions",
+  shortcut_new_chat: "Nouvelle discussion",
+  shortcut_close: "Fermer une boîte de dialogue ou un menu",
+  shortcut_back: "Retour",
+  shortcut_forward: "Suivant",
   preferences: {
     language: "Langue",
     theme: "Thème",

@@ -96,7 +96,7 @@ const assistants: AreaTable<'assistants'> = {
   uses_count: "{{count}} बार उपयोग",
   system_prompt: "सिस्टम प्रॉम्प्ट",
   compatible_with: "इनके साथ संगत",
-  use_agent: "एजेंट का उपयोग करें",
+  use_agent: "सहायक का उपयोग करें",
   use_provider: "प्रदाता",
   use_model: "मॉडल",
   use_failed: "आपके अनुरोध को संसाधित करते समय एक त्रुटि हुई",

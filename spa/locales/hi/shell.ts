@@ -19,6 +19,13 @@ const shell: AreaTable<'shell'> = {
   navigation: "नेविगेशन",
   notices: "सूचनाएँ",
   dismiss: "बंद करें",
+  unread_count: "{{count}} अपठित",
+  shortcuts: "कीबोर्ड शॉर्टकट",
+  shortcut_search: "चैट खोजें",
+  shortcut_new_chat: "नई चैट",
+  shortcut_close: "डायलॉग या मेनू बंद करें",
+  shortcut_back: "वापस",
+  shortcut_forward: "आगे",
   preferences: {
     language: "भाषा",
     theme: "थीम",

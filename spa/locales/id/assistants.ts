@@ -96,7 +96,7 @@ const assistants: AreaTable<'assistants'> = {
   uses_count: "{{count}} kali dipakai",
   system_prompt: "Prompt sistem",
   compatible_with: "Kompatibel dengan",
-  use_agent: "Gunakan agen",
+  use_agent: "Gunakan asisten",
   use_provider: "Penyedia",
   use_model: "Model",
   use_failed: "Terjadi kesalahan saat memproses permintaan Anda",

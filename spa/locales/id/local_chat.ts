@@ -20,6 +20,7 @@ const local_chat: AreaTable<'local_chat'> = {
   trimmed: "Percakapan ini lebih panjang daripada yang dapat ditampung model: model tidak lagi melihat pesan-pesan paling awal.",
   eject: "Keluarkan",
   eject_hint: "Lepaskan model dan kosongkan memorinya",
+  eject_busy: "Dapat dikeluarkan setelah jawaban selesai",
   regenerate: "Buat ulang",
   speed: "{{speed}} token/dtk",
   errors: {

@@ -19,6 +19,13 @@ const shell: AreaTable<'shell'> = {
   navigation: "Navigasi",
   notices: "Notifikasi",
   dismiss: "Tutup",
+  unread_count: "{{count}} belum dibaca",
+  shortcuts: "Pintasan keyboard",
+  shortcut_search: "Cari obrolan",
+  shortcut_new_chat: "Obrolan baru",
+  shortcut_close: "Tutup dialog atau menu",
+  shortcut_back: "Kembali",
+  shortcut_forward: "Maju",
   preferences: {
     language: "Bahasa",
     theme: "Tema",

@@ -96,7 +96,7 @@ const assistants: AreaTable<'assistants'> = {
   uses_count: "{{count}} usos",
   system_prompt: "Prompt do sistema",
   compatible_with: "Compatível com",
-  use_agent: "Usar agente",
+  use_agent: "Usar assistente",
   use_provider: "Provedor",
   use_model: "Modelo",
   use_failed: "Ocorreu um erro ao processar sua solicitação",

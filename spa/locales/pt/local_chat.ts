@@ -20,6 +20,7 @@ const local_chat: AreaTable<'local_chat'> = {
   trimmed: "A conversa é mais longa do que o modelo consegue abranger: ele já não vê as primeiras mensagens.",
   eject: "Ejetar",
   eject_hint: "Descarregar o modelo e liberar a memória",
+  eject_busy: "Poderá ser ejetado quando a resposta terminar",
   regenerate: "Gerar novamente",
   speed: "{{speed}} tokens/s",
   errors: {

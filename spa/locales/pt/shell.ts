@@ -19,6 +19,13 @@ const shell: AreaTable<'shell'> = {
   navigation: "Navegação",
   notices: "Notificações",
   dismiss: "Fechar",
+  unread_count: "{{count}} não lidas",
+  shortcuts: "Atalhos de teclado",
+  shortcut_search: "Pesquisar conversas",
+  shortcut_new_chat: "Nova conversa",
+  shortcut_close: "Fechar uma caixa de diálogo ou menu",
+  shortcut_back: "Voltar",
+  shortcut_forward: "Avançar",
   preferences: {
     language: "Idioma",
     theme: "Tema",

@@ -5,6 +5,9 @@ const titlebar: AreaTable<'titlebar'> = {
   maximize: "Maximizar",
   restore: "Restaurar",
   close: "Fechar",
+  tray_title: "O Quorble continua em execução",
+  tray_text: "Fechar a janela mantém o Quorble na bandeja, onde os downloads e os modelos locais continuam. Abra-o de novo pelo ícone da bandeja; saia pelo menu da bandeja.",
+  tray_ok: "Entendi",
 };
 
 export default titlebar;

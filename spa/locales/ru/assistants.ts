@@ -96,7 +96,7 @@ const assistants: AreaTable<'assistants'> = {
   uses_count: "Использований: {{count}}",
   system_prompt: "Системный промпт",
   compatible_with: "Совместим с",
-  use_agent: "Использовать агента",
+  use_agent: "Использовать ассистента",
   use_provider: "Провайдер",
   use_model: "Модель",
   use_failed: "При обработке запроса произошла ошибка",

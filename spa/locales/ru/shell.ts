@@ -19,6 +19,13 @@ const shell: AreaTable<'shell'> = {
   navigation: "Навигация",
   notices: "Уведомления",
   dismiss: "Закрыть",
+  unread_count: "Непрочитанных: {{count}}",
+  shortcuts: "Сочетания клавиш",
+  shortcut_search: "Поиск по чатам",
+  shortcut_new_chat: "Новый чат",
+  shortcut_close: "Закрыть диалог или меню",
+  shortcut_back: "Назад",
+  shortcut_forward: "Вперёд",
   preferences: {
     language: "Язык",
     theme: "Тема",

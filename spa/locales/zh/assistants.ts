@@ -96,7 +96,7 @@ const assistants: AreaTable<'assistants'> = {
   uses_count: "{{count}} 次使用",
   system_prompt: "系统提示词",
   compatible_with: "兼容",
-  use_agent: "使用代理",
+  use_agent: "使用助手",
   use_provider: "提供方",
   use_model: "模型",
   use_failed: "处理您的请求时出错",

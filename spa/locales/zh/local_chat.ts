@@ -20,6 +20,7 @@ const local_chat: AreaTable<'local_chat'> = {
   trimmed: "对话已超出模型可容纳的长度：模型不再看到最早的消息。",
   eject: "卸载",
   eject_hint: "卸载模型并释放内存",
+  eject_busy: "回答结束后才能弹出",
   regenerate: "重新生成",
   speed: "{{speed}} 词元/秒",
   errors: {

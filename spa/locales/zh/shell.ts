@@ -19,6 +19,13 @@ const shell: AreaTable<'shell'> = {
   navigation: "导航",
   notices: "通知",
   dismiss: "关闭",
+  unread_count: "{{count}} 条未读",
+  shortcuts: "键盘快捷键",
+  shortcut_search: "搜索聊天",
+  shortcut_new_chat: "新建聊天",
+  shortcut_close: "关闭对话框或菜单",
+  shortcut_back: "返回",
+  shortcut_forward: "前进",
   preferences: {
     language: "语言",
     theme: "主题",

@@ -7,7 +7,7 @@
  */
 import { idText, isObject, mentionHandle, validMessageTypes, type AssistantRecord, type ChatMember, type MessageRecord, type MessageType } from '@/api/chat-records';
 
-const MENTION = /(^|[ \t\r\n])@([\p{L}\p{N}_]+)/gu;
+import { MENTION_PATTERN as MENTION } from '@/lib/mention-pattern';
 
 export interface Mention {
   name: string;

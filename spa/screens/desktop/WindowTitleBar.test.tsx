@@ -1,11 +1,14 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { deferred, installHost, uninstallHost } from '@/test/fake-host';
 import { renderScreen, type RenderedScreen } from '@/test/render';
 import { TITLEBAR_ROOT_CLASS, WindowTitleBar } from './WindowTitleBar';
 
 let view: RenderedScreen;
+
+// The first close's notice about the tray has its own test below.
+beforeEach(() => localStorage.setItem('@quorble/tray-close-told', '1'));
 
 afterEach(() => {
   uninstallHost();
@@ -92,6 +95,22 @@ describe('WindowTitleBar', () => {
     await act(async () => $(testId)!.click());
     expect(win[operation]).toHaveBeenCalledTimes(1);
     expect(win.startDragging).not.toHaveBeenCalled();
+  });
+
+  it('the first close says that the program stays in the tray, and closes once that is read; later closes do not ask', async () => {
+    localStorage.removeItem('@quorble/tray-close-told');
+    const { win } = fakeWindow();
+    hostWith(win);
+    await renderBar();
+    await act(async () => $('titlebar-close')!.click());
+    expect(win.close).not.toHaveBeenCalled();
+    const notice = document.querySelector('[data-testid="tray-close-notice"]')!;
+    expect(notice.textContent).toContain('Closing the window keeps Quorble in the tray');
+    await act(async () => [...notice.querySelectorAll('button')].find((b) => b.textContent === 'Got it')!.click());
+    expect(win.close).toHaveBeenCalledTimes(1);
+    await act(async () => $('titlebar-close')!.click());
+    expect(win.close).toHaveBeenCalledTimes(2);
+    expect(document.querySelector('[data-testid="tray-close-notice"]')).toBeNull();
   });
 
   it('a press on the bar or its spacer starts a move; a right press does not', async () => {

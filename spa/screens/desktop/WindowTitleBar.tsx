@@ -1,7 +1,12 @@
 import { useEffect, useState, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { getCurrentHostWindow, isDesktopHost, type QuorbleWindow } from '@/model/desktop/host';
+import { readItem, writeItem } from '@/lib/storage';
+import { Button, Dialog } from '@/ui';
 import './desktop.css';
+
+/** Set once the user has been told that closing the window keeps the program in the tray. */
+const TRAY_TOLD_KEY = '@quorble/tray-close-told';
 
 /** Set on the document while the bar is shown, so the layout leaves room for it. */
 export const TITLEBAR_ROOT_CLASS = 'has-window-titlebar';
@@ -109,6 +114,7 @@ export function WindowTitleBar() {
   const { t } = useTranslation();
   const [mounted, setMounted] = useState(false);
   const maximized = useMaximized();
+  const [tellingTray, setTellingTray] = useState(false);
   const shown = mounted && isDesktopHost();
 
   useEffect(() => setMounted(true), []);
@@ -149,10 +155,34 @@ export function WindowTitleBar() {
         data-testid="titlebar-close"
         aria-label={t('titlebar.close')}
         title={t('titlebar.close')}
-        onClick={() => onWindow((win) => win.close())}
+        onClick={() => {
+          // The first close says where the program went; later ones just hide the window.
+          if (readItem(TRAY_TOLD_KEY) === null) setTellingTray(true);
+          else onWindow((win) => win.close());
+        }}
       >
         <CloseIcon />
       </button>
+      {tellingTray && (
+        <Dialog
+          title={t('titlebar.tray_title')}
+          onClose={() => setTellingTray(false)}
+          testId="tray-close-notice"
+          actions={
+            <Button
+              onClick={() => {
+                writeItem(TRAY_TOLD_KEY, '1');
+                setTellingTray(false);
+                onWindow((win) => win.close());
+              }}
+            >
+              {t('titlebar.tray_ok')}
+            </Button>
+          }
+        >
+          <p className="ui-dialog__text">{t('titlebar.tray_text')}</p>
+        </Dialog>
+      )}
     </div>
   );
 }

@@ -7,10 +7,11 @@ import { Button, buttonClass, EmptyState, IconButton, Spinner } from '@/ui';
 import { ChatBubbleIcon, FolderIcon, PlusIcon, RefreshIcon, SearchIcon } from '@/ui/icons/chat';
 import { LocalModelsGroup } from '@/screens/local-models/LocalModelsGroup';
 import { ChatPreviews } from '../../model/chat-list/previews';
-import { NEW_CHAT_PATH } from '../../router/route-files';
+import { NEW_CHAT_PATH } from '@/router/route-files';
 import { ChatListRow } from './ChatListRow';
 import { chatIdOf, type DirectoryRow } from './directory';
 import { useChatDirectory } from './use-chat-directory';
+import { CHAT_SEARCH_ATTRIBUTE } from '../shell/shortcuts';
 import './home.css';
 
 /** The chat open on the chat screen, so that its row shows as selected. */
@@ -150,6 +151,7 @@ export function ChatList({ model = ChatGroupsModel }: { model?: ChatGroupsModelA
             onChange={(event) => directory.setInput(event.target.value)}
             placeholder={t('common.search')}
             aria-label={t('chat_list.search_label')}
+            {...{ [CHAT_SEARCH_ATTRIBUTE]: '' }}
           />
         </label>
         <IconButton

@@ -76,17 +76,21 @@ export function LoadedModelAction({ state }: { state: LoadedModelState }) {
     );
   }
   if (state.kind !== 'loaded') return null;
+  const hint = busy ? t('local_chat.eject_busy') : t('local_chat.eject_hint');
   return (
-    <Button
-      variant="secondary"
-      size="sm"
-      disabled={busy}
-      title={t('local_chat.eject_hint')}
-      onClick={() => void LocalLlmRuntime.getState().unload(state.modelId).catch(() => undefined)}
-      testId="loaded-model-eject"
-    >
-      {t('local_chat.eject')}
-    </Button>
+    // A disabled button takes no pointer: the wrapper carries the reason to hover over.
+    <span className="loaded-model__action" title={hint}>
+      <Button
+        variant="secondary"
+        size="sm"
+        disabled={busy}
+        aria-description={hint}
+        onClick={() => void LocalLlmRuntime.getState().unload(state.modelId).catch(() => undefined)}
+        testId="loaded-model-eject"
+      >
+        {t('local_chat.eject')}
+      </Button>
+    </span>
   );
 }
 

@@ -106,6 +106,9 @@ export function NotificationsScreen() {
           <Button size="sm" variant="secondary" disabled={unread === 0} onClick={() => void NotificationsModel.markAllRead()}>
             {t('notifications.mark_all_read')}
           </Button>
+          <Link className="notifications__settings" to="/invites">
+            {t('screens.invites')}
+          </Link>
           <Link className="notifications__settings" to="/notifications/settings">
             {t('notifications.settings')}
           </Link>

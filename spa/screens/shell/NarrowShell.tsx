@@ -1,8 +1,8 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useLocation } from 'react-router-dom';
+import { HOME_PATH, NEW_CHAT_PATH } from '@/router/route-files';
 import { isTopLevel } from '@/router/way-back';
-import { NEW_CHAT_PATH } from '../../router/route-files';
 import { TabBar } from './TabBar';
 
 /**
@@ -14,10 +14,16 @@ export function NarrowShell({ children }: { children: ReactNode }) {
   const { t } = useTranslation();
   const { pathname } = useLocation();
   const tabs = isTopLevel(pathname);
+  const fab = pathname !== '/chat';
+  // The home's chat list fills the window and keeps the room under its last row itself.
+  const clearFab = fab && pathname !== HOME_PATH;
   return (
-    <div className={`shell-narrow${tabs ? ' shell-narrow--tabs' : ''}`} data-testid="shell-narrow">
+    <div
+      className={`shell-narrow${tabs ? ' shell-narrow--tabs' : ''}${clearFab ? ' shell-narrow--fab' : ''}`}
+      data-testid="shell-narrow"
+    >
       <main className="shell-narrow__screen">{children}</main>
-      {pathname !== '/chat' && (
+      {fab && (
         <Link to={NEW_CHAT_PATH} className="fab" aria-label={t('shell.new_chat')} title={t('shell.new_chat')}>
           +
         </Link>

@@ -1,6 +1,8 @@
 import { useTranslation } from 'react-i18next';
-import { NavLink, useLocation, useNavigate } from 'react-router-dom';
+import { useLocation, useNavigate } from 'react-router-dom';
+import { MoreIcon } from '@/ui';
 import { Menu } from '@/ui/Menu';
+import { NavEntry, UnreadCount } from './NavEntry';
 import { TAB_BAR_ITEMS, TAB_BAR_MORE_ITEMS } from './navigation';
 
 /** The narrow window's way to every list the wide sidebar offers: tabs, and the rest under "More". */
@@ -12,9 +14,7 @@ export function TabBar() {
   return (
     <nav className="tab-bar" aria-label={t('shell.navigation')} data-testid="tab-bar">
       {TAB_BAR_ITEMS.map((tab) => (
-        <NavLink key={tab.to} to={tab.to} className="tab-bar__tab">
-          {t(tab.title)}
-        </NavLink>
+        <NavEntry key={tab.to} item={tab} className="tab-bar__tab" />
       ))}
       <Menu
         label={t('common.more')}
@@ -22,7 +22,12 @@ export function TabBar() {
         testId="tab-bar-more"
         trigger={
           <button type="button" className={`tab-bar__tab${inMore ? ' active' : ''}`}>
-            {t('common.more')}
+            <span className="nav-entry__icon">
+              <MoreIcon size={20} />
+              {/* Notifications live under More here: their count shows on it. */}
+              <UnreadCount />
+            </span>
+            <span className="nav-entry__label">{t('common.more')}</span>
           </button>
         }
         items={TAB_BAR_MORE_ITEMS.map((item) => ({ label: t(item.title), onSelect: () => void navigate(item.to) }))}

@@ -1,6 +1,5 @@
 import { lazy, Suspense, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { NavLink } from 'react-router-dom';
 import { useStore } from 'zustand';
 import {
   clampWebLeftPanelWidth,
@@ -10,6 +9,7 @@ import {
   webShellPanelsStore,
 } from '@/lib/web-shell-panels';
 import { Spinner } from '@/ui';
+import { NavEntry } from './NavEntry';
 import { SIDEBAR_ITEMS } from './navigation';
 import { ResizeHandle } from './ResizeHandle';
 import { Button } from '@/ui';
@@ -17,8 +17,11 @@ import { Button } from '@/ui';
 // The chat list and its virtualised list library load with the signed-in area, not before.
 const ChatList = lazy(() => import('@/screens/home/ChatList').then((module) => ({ default: module.ChatList })));
 
-/** The wide window: left sidebar with the chats, centre column with its toolbar, right panel. */
-export function WideShell({ windowWidth, children }: { windowWidth: number; children: ReactNode }) {
+/**
+ * The wide window: left sidebar with the chats, centre column with its toolbar, and a right panel
+ * only for a screen that has something to put there (`panel`): an empty one only took the width.
+ */
+export function WideShell({ windowWidth, children, panel }: { windowWidth: number; children: ReactNode; panel?: ReactNode }) {
   const { t } = useTranslation();
   const store = webShellPanelsStore();
   const panels = useStore(store);
@@ -32,9 +35,7 @@ export function WideShell({ windowWidth, children }: { windowWidth: number; chil
         <aside className="shell-sidebar" style={{ width: leftWidth }} data-testid="left-panel">
           <nav className="shell-sidebar__nav" aria-label={t('shell.navigation')}>
             {SIDEBAR_ITEMS.map((item) => (
-              <NavLink key={item.to} to={item.to} className="shell-sidebar__link">
-                {t(item.title)}
-              </NavLink>
+              <NavEntry key={item.to} item={item} className="shell-sidebar__link" />
             ))}
           </nav>
           <div className="shell-sidebar__chats">
@@ -56,6 +57,7 @@ export function WideShell({ windowWidth, children }: { windowWidth: number; chil
             {panels.leftCollapsed ? t('shell.show_sidebar') : t('shell.hide_sidebar')}
           </Button>
           <span className="shell-toolbar__spacer" />
+          {panel !== undefined && (
           <Button
             size="sm"
             variant="secondary"
@@ -65,6 +67,7 @@ export function WideShell({ windowWidth, children }: { windowWidth: number; chil
           >
             {panels.rightCollapsed ? t('shell.show_panel') : t('shell.hide_panel')}
           </Button>
+          )}
         </header>
         <main className="shell-centre__screen">{children}</main>
         {!panels.leftCollapsed && (
@@ -76,7 +79,7 @@ export function WideShell({ windowWidth, children }: { windowWidth: number; chil
           />
         )}
       </div>
-      {!panels.rightCollapsed && (
+      {panel !== undefined && !panels.rightCollapsed && (
         <aside className="shell-right" style={{ width: rightWidth }} data-testid="right-panel">
           <ResizeHandle
             side="right"
@@ -85,7 +88,7 @@ export function WideShell({ windowWidth, children }: { windowWidth: number; chil
             onResize={(width) => panels.setRightPanelWidth(width, windowWidth)}
           />
           <div className="shell-right__tabs" style={{ minHeight: WEB_DESKTOP_RIGHT_TAB_SLOT_SIZE }} />
-          <p className="shell-right__empty">{t('shell.panel_empty')}</p>
+          {panel}
         </aside>
       )}
     </div>

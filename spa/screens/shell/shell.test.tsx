@@ -2,8 +2,9 @@
 import { act } from 'react';
 import { useLocation, type RouteObject } from 'react-router-dom';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
-import { WEB_SHELL_PANELS_KEY } from '@/lib/web-shell-panels';
+import { WEB_SHELL_PANELS_KEY, webShellPanelsStore } from '@/lib/web-shell-panels';
 import { renderScreen, type RenderedScreen } from '@/test/render';
+import { NotificationsModel } from '@/model/notifications/notifications';
 import { sessionStore, type SessionState } from '@/model/session/session';
 import { CallJoinScreen } from '@/screens/CallJoinScreen';
 import { MainLayout } from '@/screens/MainLayout';
@@ -26,11 +27,21 @@ const routes: RouteObject[] = [
       {
         element: <TabsLayout />,
         children: [
-          { path: 'home', element: <Where /> },
+          {
+            path: 'home',
+            element: (
+              <>
+                <Where />
+                <input aria-label="Search chats" data-chat-search="" />
+              </>
+            ),
+          },
           { path: 'assistants', element: <Where /> },
         ],
       },
       { path: 'chat', element: <Where /> },
+      { path: 'chat-create', element: <Where /> },
+      { path: 'notifications', element: <Where /> },
     ],
   },
   { path: '/call/join/:code', element: <CallJoinScreen /> },
@@ -103,20 +114,24 @@ describe('start and sign-in guards', () => {
 });
 
 describe('wide and narrow layout', () => {
-  it('{"sidePanelWidth": 400} opens both panels at 400; narrowing below 600 stacks the screens; widening restores the stored widths clamped to the window', async () => {
+  it('{"sidePanelWidth": 400} opens the sidebar at 400; narrowing below 600 stacks the screens; widening restores the stored width clamped to the window', async () => {
     await open('/chat', SIGNED_IN, 1280);
-    const widths = () => [
-      view.container.querySelector<HTMLElement>('[data-testid="left-panel"]')?.style.width,
-      view.container.querySelector<HTMLElement>('[data-testid="right-panel"]')?.style.width,
-    ];
-    expect(widths()).toEqual(['400px', '400px']);
+    const width = () => view.container.querySelector<HTMLElement>('[data-testid="left-panel"]')?.style.width;
+    expect(width()).toBe('400px');
     setWindowWidth(599);
     expect(view.container.querySelector('[data-testid="shell-wide"]')).toBeNull();
     expect(view.container.querySelector('[data-testid="shell-narrow"]')).not.toBeNull();
     setWindowWidth(900);
-    expect(widths()).toEqual(['360px', '378px']);
+    expect(width()).toBe('360px');
     setWindowWidth(1600);
-    expect(widths()).toEqual(['400px', '400px']);
+    expect(width()).toBe('400px');
+  });
+
+  it('draws no right panel, and no button for it, while no screen has anything to put there', async () => {
+    await open('/chat', SIGNED_IN, 1600);
+    expect(view.container.querySelector('[data-testid="right-panel"]')).toBeNull();
+    expect(text()).not.toContain('Nothing to show here yet.');
+    expect(text()).not.toMatch(/(Show|Hide) panel/);
   });
 
   it('collapsing a panel hides it and is stored', async () => {
@@ -125,6 +140,50 @@ describe('wide and narrow layout', () => {
     act(() => hide.click());
     expect(view.container.querySelector('[data-testid="left-panel"]')).toBeNull();
     expect(JSON.parse(localStorage.getItem(WEB_SHELL_PANELS_KEY)!)).toMatchObject({ leftCollapsed: true });
+  });
+});
+
+describe('navigation', () => {
+  beforeAll(() => webShellPanelsStore().getState().setLeftCollapsed(false));
+  const count = () => [...view.container.querySelectorAll('[data-testid="nav-unread-count"]')].map((n) => n.textContent);
+
+  it.each([
+    { name: 'wide: Notifications in the sidebar', width: 1280, unread: 4, shown: ['4'] },
+    { name: 'narrow: More, where Notifications live', width: 500, unread: 4, shown: ['4'] },
+    { name: 'a large count', width: 1280, unread: 150, shown: ['99+'] },
+    { name: 'nothing unread', width: 1280, unread: 0, shown: [] },
+  ])('the unread count shows on the way to the notifications ($name)', async ({ width, unread, shown }) => {
+    act(() => NotificationsModel.store.setState({ unreadCount: unread }));
+    await open('/assistants', SIGNED_IN, width);
+    expect(count()).toEqual(shown);
+    act(() => NotificationsModel.reset());
+  });
+
+  it('every place of the sidebar has an icon and its label', async () => {
+    await open('/assistants', SIGNED_IN, 1280);
+    const places = [...view.container.querySelectorAll('[data-testid="left-panel"] nav a')];
+    expect(places.map((a) => a.textContent)).toEqual(['Assistants', 'Assistant groups', 'Folders', 'Files', 'Archive', 'Contacts', 'Notifications', 'Profile']);
+    expect(places.every((a) => a.querySelector('svg'))).toBe(true);
+  });
+});
+
+describe('keyboard shortcuts', () => {
+  it.each([
+    { name: 'Ctrl+N opens a new chat', key: 'n', init: { ctrlKey: true }, at: '/chat-create' },
+    { name: 'Ctrl+K opens the chat list', key: 'k', init: { ctrlKey: true }, at: '/home' },
+    { name: 'Ctrl+Shift+N is left to others', key: 'N', init: { ctrlKey: true, shiftKey: true }, at: '/notifications' },
+    { name: 'a plain N is typing', key: 'n', init: {}, at: '/notifications' },
+  ])('$name', async ({ key, init, at }) => {
+    await open('/notifications', SIGNED_IN, 500);
+    await view.press(key, init);
+    expect(where()).toBe(at);
+  });
+
+  it('Ctrl+K focuses the chat search, also where the list is already shown', async () => {
+    await open('/home', SIGNED_IN, 500);
+    await view.press('k', { ctrlKey: true });
+    await view.settle();
+    expect(document.activeElement?.getAttribute('aria-label')).toBe('Search chats');
   });
 });
 

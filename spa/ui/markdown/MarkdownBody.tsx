@@ -5,12 +5,13 @@ import Markdown, { type Components } from 'react-markdown';
 import remarkBreaks from 'remark-breaks';
 import remarkGfm from 'remark-gfm';
 import { CodeBlock } from './CodeBlock';
+import { remarkMentions } from './remark-mentions';
 import { remarkPlainHtml } from './remark-plain-html';
 import { safeUrl } from './safe-url';
 import './markdown.css';
 
 // The plain-HTML step runs before the line breaks, so text it makes of a tag gets its line breaks too.
-const REMARK_PLUGINS = [remarkGfm, remarkPlainHtml, remarkBreaks];
+const REMARK_PLUGINS = [remarkGfm, remarkPlainHtml, remarkMentions, remarkBreaks];
 
 /** Offset in the text from which a code block counts as still being written; null when the text is complete. */
 const GrowingFrom = createContext<number | null>(null);

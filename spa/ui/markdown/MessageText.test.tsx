@@ -61,6 +61,21 @@ describe('GitHub-flavoured Markdown', () => {
   });
 });
 
+describe('mentions', () => {
+  it.each([
+    { name: 'at the start and after a space', text: '@echo and @tess_t, please', mentions: ['@echo', '@tess_t'] },
+    { name: 'in any script', text: 'спасибо @ада', mentions: ['@ада'] },
+    { name: 'not inside an e-mail address', text: 'write to ada@quorble.test', mentions: [] },
+    { name: 'not in inline code', text: 'type `@echo` first', mentions: [] },
+    { name: 'not in a code block', text: '```\n@echo\n```', mentions: [] },
+    { name: 'not in a link text', text: '[@echo](https://ok.example/)', mentions: [] },
+    { name: 'inside emphasis', text: '**@echo** now', mentions: ['@echo'] },
+  ])('$name', async ({ text, mentions }) => {
+    const { container } = await renderScreen(<MarkdownBody text={text} />);
+    expect([...container.querySelectorAll('.md-mention')].map((m) => m.textContent), html(container)).toEqual(mentions);
+  });
+});
+
 describe('line breaks', () => {
   it.each([
     { name: '"<br>" in a paragraph', text: 'one<br>two', breaks: 1 },

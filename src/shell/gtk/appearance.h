@@ -4,12 +4,22 @@
 
 #include <gtk/gtk.h>
 
+#include "lib/window_theme.h"
+
 namespace quorble::shell::gtk {
 
 inline bool desktop_prefers_dark() {
   gboolean dark = FALSE;
   g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
   return dark != FALSE;
+}
+
+// Makes GTK, and with it the web view's native popups and the colour that
+// app_background() is asked for, follow the page's theme; "auto" goes back
+// to the desktop's own choice, read before the first change.
+inline void follow_window_theme(WindowTheme theme, bool desktop_dark) {
+  bool const dark = theme == WindowTheme::Dark || (theme == WindowTheme::Auto && desktop_dark);
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
 }
 
 inline GdkRGBA app_background(bool dark) {

@@ -9,6 +9,7 @@
 #include "app_config.h"
 #include "app/shell.h"
 #include "shell/gtk/app_scheme.h"
+#include "shell/gtk/appearance.h"
 #include "shell/gtk/automation.h"
 #include "shell/gtk/back_bar.h"
 #include "shell/gtk/bridge.h"
@@ -61,6 +62,7 @@ class HooksInstalled {
   explicit HooksInstalled(App& app) : app_(app) { app_.set_main_poster(gtk::MainLoop::post); }
   ~HooksInstalled() {
     app_.set_window_presenter(nullptr);
+    app_.set_theme_follower(nullptr);
     app_.set_event_sink(nullptr);
     app_.set_main_poster(drop_task);
   }
@@ -82,6 +84,10 @@ int run(App& app, Context const& context) {
     return NoDisplayExitCode;
   }
 
+  // Before the window exists, so that its first frame is drawn in the theme the page chose last time.
+  bool const desktop_dark = gtk::desktop_prefers_dark();
+  gtk::follow_window_theme(read_window_theme(app.dirs.data), desktop_dark);
+
   gtk::MainLoop loop;
   loop.quit_on_termination_signals(TerminatedExitCode);
   HooksInstalled const hooks(app);
@@ -102,12 +108,18 @@ int run(App& app, Context const& context) {
   gtk::BackBar back_bar(window.get(), {.back = [&view] { webkit_web_view_load_uri(view.get(), gtk::AppStartUri); },
                                        .close = [&window] { window.hide(); },
                                        .toggle_maximize = [&window] { window.toggle_maximize(); }});
+  bool away_from_app = false;
   gtk::Navigation page_rules(view.get(), navigation::configured_sign_in_pages(), app.logger,
-                             [&back_bar, &view](bool away) {
+                             [&back_bar, &view, &away_from_app](bool away) {
+                               away_from_app = away;
                                back_bar.set_shown(away);
                                view.set_app_background(!away);
                              });
   gtk::PageRecovery page_recovery(view.get(), app.logger);
+  app.set_theme_follower([&view, &away_from_app, desktop_dark](WindowTheme theme) {
+    gtk::follow_window_theme(theme, desktop_dark);
+    view.set_app_background(!away_from_app);
+  });
   gtk::ResizeFrame frame(window.get(), GTK_WIDGET(view.get()));
   GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(column), back_bar.widget(), FALSE, FALSE, 0);

@@ -1,5 +1,5 @@
 import assert from 'node:assert/strict';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, beforeEach, describe, it } from 'node:test';
@@ -68,6 +68,24 @@ describe('password grant', () => {
     await passwordGrant({ username: 'tfa@quorble.test', password: DEMO_PASSWORD });
     assert.equal(await check(), true);
   });
+});
+
+describe('demo accounts as the run script and README announce them', () => {
+  const repo = join(import.meta.dirname, '../../..');
+  const announced = (file: string) => {
+    const whole = readFileSync(join(repo, file), 'utf8');
+    // The README names other seeded accounts elsewhere; its Run section is what a new user reads.
+    const text = file.endsWith('.md') ? whole.split(/^## /m).find((part) => part.startsWith('Run'))! : whole;
+    return { emails: [...new Set(text.match(/[a-z]+@quorble\.test/g))], password: /"?`?(quorble-[a-z]+)`?"?/.exec(text)?.[1] };
+  };
+  for (const file of ['scripts/run.sh', 'README.md']) {
+    it(`${file} names accounts that sign in with the password it gives`, async () => {
+      const { emails, password } = announced(file);
+      assert.ok(emails.length >= 2, `${file} names the demo accounts`);
+      assert.equal(password, DEMO_PASSWORD);
+      for (const username of emails) assert.equal((await passwordGrant({ username, password })).status, 200, username);
+    });
+  }
 });
 
 describe('tokens', () => {
