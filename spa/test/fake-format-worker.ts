@@ -1,6 +1,6 @@
 import { act } from 'react';
 import type { FormatReply, FormatRequest, FormatWorker } from '../ui/markdown/format-queue';
-import { markdownToTree } from '../ui/markdown/parse';
+import { treeForPage } from '../ui/markdown/parse';
 
 /** Texts longer than this stand for those the real worker is still chewing on when its budget ends. */
 export const FAKE_WORKER_GIVES_UP_AT = 20_000;
@@ -29,7 +29,7 @@ export class FakeFormatWorker implements FormatWorker {
     FakeFormatWorker.posted.push(text);
     if (text.length > FAKE_WORKER_GIVES_UP_AT) return;
     const answer = () => {
-      const reply = { data: { id, tree: markdownToTree(text, footnoteLabel) } } as MessageEvent<FormatReply>;
+      const reply = { data: { id, tree: treeForPage(text, footnoteLabel) } } as MessageEvent<FormatReply>;
       // The page's state changes as the answer arrives, as a real worker's message would change it.
       if (!this.stopped) act(() => this.onmessage?.(reply));
     };

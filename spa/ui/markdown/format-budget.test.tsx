@@ -10,6 +10,7 @@ import { FAKE_WORKER_GIVES_UP_AT, FakeFormatWorker } from '../../test/fake-forma
 import { renderScreen } from '../../test/render';
 import { resetFormatQueue } from './format-queue';
 import { MarkdownBody } from './MarkdownBody';
+import { MAX_ELEMENTS } from './parse';
 import { MessageText } from './MessageText';
 import { renderStreamedMessage } from './stream-harness';
 
@@ -67,6 +68,13 @@ describe('formatting budget', () => {
     await view.click(view.byRole('button', 'Show as text'));
     expect(view.q('.md-text-only__text')?.textContent).toBe(text);
     expect(view.q('button')).toBeNull();
+  });
+
+  it('a text that would put more elements on the page than a message may shows as text', async () => {
+    const text = '*a* '.repeat(MAX_ELEMENTS + 1);
+    const view = await renderScreen(<MarkdownBody text={text} />);
+    await settle(() => expect(view.q('[data-testid="message-text-only"]')).not.toBeNull());
+    expect(view.qa('em')).toHaveLength(0);
   });
 
   it('a stuck text does not hold up the messages after it', async () => {

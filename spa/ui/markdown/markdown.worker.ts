@@ -4,8 +4,8 @@
  * for seconds never stops the page from scrolling or taking input; the page gives up on it after its
  * budget and stops this worker.
  */
-import { markdownToTree } from './parse';
 import type { FormatReply, FormatRequest } from './format-queue';
+import { treeForPage } from './parse';
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 
@@ -13,7 +13,7 @@ scope.onmessage = (event: MessageEvent<FormatRequest>) => {
   const { id, text, footnoteLabel } = event.data;
   let reply: FormatReply;
   try {
-    reply = { id, tree: markdownToTree(text, footnoteLabel) };
+    reply = { id, tree: treeForPage(text, footnoteLabel) };
   } catch {
     reply = { id, tree: null };
   }

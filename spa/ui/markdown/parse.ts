@@ -4,6 +4,7 @@ import remarkGfm from 'remark-gfm';
 import remarkParse from 'remark-parse';
 import remarkRehype from 'remark-rehype';
 import { unified } from 'unified';
+import { visit } from 'unist-util-visit';
 import { boundNesting } from './nesting';
 import { remarkPlainHtml } from './remark-plain-html';
 
@@ -22,4 +23,21 @@ export function markdownToTree(text: string, footnoteLabel: string): Root {
     .use(remarkBreaks)
     .use(remarkRehype, { footnoteLabel });
   return processor.runSync(processor.parse(boundNesting(text)));
+}
+
+/**
+ * The most elements one message may put on the page. The page draws a message all at once when it
+ * is added: "*a" fifty thousand times makes some twenty-five thousand, which took the page over a
+ * second to draw, while a long answer of a hundred kilobytes makes a few thousand.
+ */
+export const MAX_ELEMENTS = 5000;
+
+/** The text's tree, or null when it has more elements than a message may draw (it shows as text). */
+export function treeForPage(text: string, footnoteLabel: string): Root | null {
+  const tree = markdownToTree(text, footnoteLabel);
+  let elements = 0;
+  visit(tree, 'element', () => {
+    elements += 1;
+  });
+  return elements <= MAX_ELEMENTS ? tree : null;
 }
