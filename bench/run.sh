@@ -43,3 +43,7 @@ node bench/web-chats.mjs
 echo
 echo "== global event stream in Chromium"
 node bench/live-events.mjs
+
+echo
+echo "== hostile messages in Chromium"
+node bench/web-hostile.mjs
