@@ -23,6 +23,7 @@ export class FakeFormatWorker implements FormatWorker {
   }
 
   onmessage: ((event: MessageEvent<FormatReply>) => void) | null = null;
+  onerror: ((event: ErrorEvent) => void) | null = null;
   private stopped = false;
 
   postMessage({ id, text, footnoteLabel }: FormatRequest): void {

@@ -6,9 +6,9 @@
  */
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { FAKE_WORKER_GIVES_UP_AT, FakeFormatWorker } from '../../test/fake-format-worker';
+import { FAKE_WORKER_BUDGET_MS, FAKE_WORKER_GIVES_UP_AT, FakeFormatWorker } from '../../test/fake-format-worker';
 import { renderScreen } from '../../test/render';
-import { resetFormatQueue } from './format-queue';
+import { resetFormatQueue, setFormatWorker, type FormatWorker } from './format-queue';
 import { MarkdownBody } from './MarkdownBody';
 import { MAX_ELEMENTS } from './parse';
 import { MessageText } from './MessageText';
@@ -75,6 +75,24 @@ describe('formatting budget', () => {
     const view = await renderScreen(<MarkdownBody text={text} />);
     await settle(() => expect(view.q('[data-testid="message-text-only"]')).not.toBeNull());
     expect(view.qa('em')).toHaveLength(0);
+  });
+
+  it('a worker that cannot start leaves long texts as text at once, not after the budget', async () => {
+    const broken: FormatWorker = {
+      onmessage: null,
+      onerror: null,
+      postMessage() {
+        queueMicrotask(() => broken.onerror?.(new ErrorEvent('error')));
+      },
+      terminate: () => undefined,
+    };
+    setFormatWorker(() => broken, 60_000);
+    try {
+      const view = await renderScreen(<MarkdownBody text={LONG_ANSWER} />);
+      await settle(() => expect(view.q('[data-testid="message-text-only"]')).not.toBeNull());
+    } finally {
+      setFormatWorker(() => new FakeFormatWorker(), FAKE_WORKER_BUDGET_MS);
+    }
   });
 
   it('a stuck text does not hold up the messages after it', async () => {

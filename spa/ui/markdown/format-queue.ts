@@ -18,6 +18,8 @@ export type Formatted = { tree: Root } | { tree: null };
 export interface FormatWorker {
   postMessage(request: FormatRequest): void;
   onmessage: ((event: MessageEvent<FormatReply>) => void) | null;
+  /** The worker's script failed to load or run: the text it had shows as text at once. */
+  onerror: ((event: ErrorEvent) => void) | null;
   terminate(): void;
 }
 
@@ -112,14 +114,17 @@ function startNext() {
     };
   }
   const id = nextId++;
-  const timer = setTimeout(() => {
-    // The worker is stuck in this text: stop it; the next text gets a fresh one.
+  const giveUp = () => {
+    clearTimeout(timer);
+    // The worker is stuck in this text (or broken): stop it; the next text gets a fresh one.
     worker?.terminate();
     worker = null;
     running = null;
     finish(job, { tree: null });
     startNext();
-  }, budgetMs);
+  };
+  const timer = setTimeout(giveUp, budgetMs);
+  worker.onerror = giveUp;
   running = { id, job, timer };
   worker.postMessage({ id, text: job.text, footnoteLabel: job.footnoteLabel });
 }
