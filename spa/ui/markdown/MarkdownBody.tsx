@@ -176,8 +176,13 @@ function useFormatted(text: string, footnoteLabel: string, streaming: boolean): 
   return { state: 'formatted', tree: result.tree };
 }
 
-/** How much of a text too complex to format shows before the reader asks for all of it. */
+/**
+ * How much of a text shows while it is formatted, or when it is too complex to format before the
+ * reader asks for all of it. Laying out a hundred kilobytes of text is itself slow (hundreds of
+ * milliseconds for a run without spaces), so a long text is not laid out twice.
+ */
 const PREVIEW_CHARS = 1000;
+const previewOf = (text: string) => (text.length > PREVIEW_CHARS ? `${text.slice(0, PREVIEW_CHARS)}…` : text);
 
 function TextOnly({ text }: { text: string }) {
   const { t } = useTranslation();
@@ -185,7 +190,7 @@ function TextOnly({ text }: { text: string }) {
   const cut = !whole && text.length > PREVIEW_CHARS;
   return (
     <div className="md-text-only" data-testid="message-text-only">
-      <p className="md-text-only__text">{cut ? `${text.slice(0, PREVIEW_CHARS)}…` : text}</p>
+      <p className="md-text-only__text">{cut ? previewOf(text) : text}</p>
       <p className="md-text-only__note">
         {t('message_text.too_complex')}
         {cut && (
@@ -223,7 +228,7 @@ export const MarkdownBody = memo(function MarkdownBody({ text, streaming = false
   const body = useMemo(() => (tree === null ? null : drawTree(tree)), [tree]);
   const fallback = images ?? NO_CHOICE;
   if (formatted.state === 'text') return <TextOnly text={shown} />;
-  if (body === null) return <p className="message-text__plain" aria-busy="true">{shown}</p>;
+  if (body === null) return <p className="message-text__plain" aria-busy="true">{previewOf(shown)}</p>;
   // A tree still being drawn for a newer text keeps the growing-code mark of the text it came from.
   const growingFrom = streaming ? shown.trimEnd().length : null;
   return (

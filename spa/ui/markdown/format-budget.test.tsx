@@ -39,10 +39,11 @@ describe('formatting budget', () => {
     expect(FakeFormatWorker.posted).toEqual([]);
   });
 
-  it('a long answer shows as plain text until the worker has formatted it', async () => {
+  it('a long answer shows its start as plain text until the worker has formatted it', async () => {
     FakeFormatWorker.holding = true;
     const { container } = await renderScreen(<MarkdownBody text={LONG_ANSWER} />);
-    expect(container.querySelector('p[aria-busy="true"]')?.textContent).toBe(LONG_ANSWER);
+    // Its start: a long text is laid out once, when it is formatted.
+    expect(container.querySelector('p[aria-busy="true"]')?.textContent).toBe(`${LONG_ANSWER.slice(0, 1000)}…`);
     FakeFormatWorker.release();
     await settle(() => expect(container.querySelectorAll('strong')).toHaveLength(40));
     expect(container.querySelectorAll('a[href^="https://ok.example/"]')).toHaveLength(40);
