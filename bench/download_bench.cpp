@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/app.h"
 #include "download/downloader.h"
 #include "support/loopback_http_server.h"
 

@@ -3,7 +3,9 @@
 # downloader, and compares the time with `curl -o FILE && sha256sum FILE` and
 # with `curl -o FILE` alone, in the same run against the same server.
 # Prints figures only. Environment: ROUNDS (3), SIZE (1G, as truncate takes it),
-# QUORBLE_DOWNLOAD_BENCH_BUILD (the build directory to use).
+# QUORBLE_DOWNLOAD_BENCH_BIN (a download_bench already built, as bench/run.sh
+# passes the one of build/; otherwise a Release build of its own is made in
+# QUORBLE_DOWNLOAD_BENCH_BUILD), QUORBLE_BENCH_SUMMARY (bench/summary.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -11,10 +13,13 @@ rounds=${ROUNDS:-3}
 size=${SIZE:-1G}
 build=${QUORBLE_DOWNLOAD_BENCH_BUILD:-/tmp/quorble-download-bench-build}
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORBLE_BUILD_SHELL=OFF -DQUORBLE_BUILD_TESTS=OFF \
-  -DCMAKE_PROJECT_INCLUDE="$root/bench/download.cmake" >/dev/null
-cmake --build "$build" --target download_bench -j"$(nproc)" >/dev/null
-bin=$build/download_bench
+bin=${QUORBLE_DOWNLOAD_BENCH_BIN:-}
+if [[ -z $bin ]]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORBLE_BUILD_SHELL=OFF -DQUORBLE_BUILD_TESTS=OFF \
+    -DCMAKE_PROJECT_INCLUDE="$root/bench/download.cmake" >/dev/null
+  cmake --build "$build" --target download_bench -j"$(nproc)" >/dev/null
+  bin=$build/bench/download_bench
+fi
 
 work=$(mktemp -d /tmp/quorble-download-bench.XXXXXX)
 server_pid=
@@ -67,3 +72,8 @@ printf '%-34s %8.3f s  %8.0f MiB/s   (rounds: %s)\n' "curl -o" "$b_curl" \
   "$(calc "$mib / $b_curl")" "${curl_only[*]}"
 printf 'time ratio downloader / (curl + sha256sum): %.3f   (goal <= 0.75)\n' "$(calc "$b_ours / $b_sha")"
 printf 'time ratio downloader / curl alone:         %.3f   (goal <= 1.15)\n' "$(calc "$b_ours / $b_curl")"
+if [[ -n ${QUORBLE_BENCH_SUMMARY:-} ]]; then
+  row() { printf '{"figure":"%s","ours":%s,"reference":%s,"unit":"s","goal":["ratio","<=",%s]}\n' "$@" >>"$QUORBLE_BENCH_SUMMARY"; }
+  row "download + verify $size vs curl + sha256sum" "$b_ours" "$b_sha" 0.75
+  row "download + verify $size vs curl alone" "$b_ours" "$b_curl" 1.15
+fi

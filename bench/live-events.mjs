@@ -9,6 +9,8 @@
 // Needs spa/ and tools/stand-in-service/ installed (scripts/setup.sh).
 import { rmSync } from 'node:fs';
 import { parseArgs } from 'node:util';
+
+import { report } from './summary.mjs';
 import { launchBrowser } from '../spa/e2e/lib/browser.mjs';
 import { buildClient } from '../spa/e2e/lib/build.mjs';
 import { freePort } from '../spa/e2e/lib/processes.mjs';
@@ -150,6 +152,8 @@ try {
   console.log(`  main thread meanwhile: ${flood.longTasks} long tasks, longest ${flood.longest.toFixed(0)} ms, ${flood.blocked.toFixed(0)} ms blocked in all`);
   console.log(`same events only read and parsed by a bare fetch (from its answer's start): ${reference.ms.toFixed(0)} ms, ${refRate.toFixed(0)} events/s`);
   console.log(`ratio (applied / read only): ${(flood.ms / reference.ms).toFixed(2)}`);
+  report({ figure: `${FLOOD} global events applied vs only read and parsed`, ours: flood.ms, reference: reference.ms, unit: 'ms', goal: ['ratio', '<=', 2.0] });
+  report({ figure: 'global events flood: long tasks over 50 ms', ours: flood.longTasks });
 
   // ---- 2. recovery after a cut ------------------------------------------------------------
   const recoveries = [];
@@ -190,6 +194,7 @@ try {
   console.log(`dropped stream to events flowing again: median ${a.toFixed(0)} ms over ${CUTS} cuts (${recoveries.join(' ')}); the client pauses 5 s after a failed connection`);
   console.log(`fresh connection to its first event: median ${b.toFixed(1)} ms (${fresh.map((v) => v.toFixed(0)).join(' ')})`);
   console.log(`ratio: ${(a / b).toFixed(1)}`);
+  report({ figure: 'dropped global stream to events again vs fresh connection', ours: a, reference: b, unit: 'ms' });
 } finally {
   for (const step of cleanup.reverse()) await step();
 }

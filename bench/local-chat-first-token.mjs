@@ -5,6 +5,8 @@
 //   node bench/local-chat-first-token.mjs [--runs 5]
 import { parseArgs } from 'node:util';
 
+import { report } from './summary.mjs';
+
 import { startDisplay } from '../tests/e2e/lib/display.mjs';
 import { Page, placeModel } from '../tests/e2e/lib/local-ai.mjs';
 import { Cleanup, waitFor } from '../tests/e2e/lib/processes.mjs';
@@ -85,8 +87,7 @@ try {
   const quorble = await launchQuorble(display, cleanup, { dirs });
   cleanup.add(() => quorble.invoke('llm_stop').catch(() => undefined));
   const page = new Page(quorble);
-  await quorble.navigate(`quorble://app/local-chat/${MODEL.id}`);
-  await quorble.clientReady();
+  await quorble.open(`quorble://app/local-chat/${MODEL.id}`);
 
   const turns = () => quorble.execute(`return document.querySelectorAll('[data-testid="local-chat-turn"]').length;`);
   const exchange = async (expectTurns) => {
@@ -127,6 +128,7 @@ try {
     + `${median(afterResponse).toFixed(1)} ms from the first piece's arrival to the text on screen)`);
   console.log(`  direct request      ${raw.toFixed(1)} ms`);
   console.log(`  ratio               ${(chat / raw).toFixed(2)}`);
+  report({ figure: 'local chat: send to first token vs direct request', ours: chat, reference: raw, unit: 'ms', goal: ['ratio', '<=', 2.0] });
 } finally {
   await cleanup.run();
 }

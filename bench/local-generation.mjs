@@ -1,11 +1,11 @@
 #!/usr/bin/env node
 // Local generation in the client, without the window: a real answer streamed by the llama-server
 // stand-in (tools/llama-server, real inference on the small test model) is recorded once, then
-//  - replayed from a loopback server to the client's own `generate` (spa/lib/local-llm) and to a
+//  - replayed from a loopback server to the client's own `generate` (spa/host/local-llm) and to a
 //    minimal fetch reader: the client's cost per token and its ratio to the minimal reader;
 //  - the same against the live server, where inference dominates;
 //  - fed to the line parser (spa/lib/utf8-lines) from memory: events per second (goal 100,000/s).
-//   node bench/local-generation.mjs [--model PATH] [--tokens 512] [--runs 15]
+//   node bench/local-generation.mjs [--model PATH] [--tokens 512] [--runs 15] [--parser-events 400000]
 // Needs `npm ci` in tools/llama-server and tools/stand-in-service (its esbuild bundles the client
 // modules; the i18n module is replaced by a stub that answers the key).
 import { spawn } from 'node:child_process';
@@ -18,17 +18,20 @@ import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
+import { report } from './summary.mjs';
+
 const root = resolve(import.meta.dirname, '..');
 const { values: opts } = parseArgs({
   options: {
     model: { type: 'string', default: resolve(root, 'tests/fixtures/models/stories260K.gguf') },
     tokens: { type: 'string', default: '512' },
     runs: { type: 'string', default: '15' },
+    'parser-events': { type: 'string', default: '400000' },
   },
 });
 const MAX_TOKENS = Number(opts.tokens);
 const RUNS = Number(opts.runs);
-const PARSER_EVENTS = 400_000;
+const PARSER_EVENTS = Number(opts['parser-events']);
 const GOAL_EVENTS_PER_SEC = 100_000;
 const MODEL_ID = 'bench-model';
 const MESSAGES = [{ role: 'user', content: 'Tell me a story about a cat.' }];
@@ -56,7 +59,7 @@ async function bundleClient() {
   };
   const out = await esbuild.build({
     stdin: {
-      contents: `export { createDesktopLocalLlm } from './lib/local-llm';\nexport { readUtf8Lines } from './lib/utf8-lines';`,
+      contents: `export { createDesktopLocalLlm } from './host/local-llm';\nexport { readUtf8Lines } from './lib/utf8-lines';`,
       resolveDir: join(root, 'spa'),
       loader: 'ts',
     },
@@ -199,6 +202,7 @@ async function compare(label, minimal, client, runs) {
   console.log(`  minimal fetch reader   ${(m / 1000).toFixed(2).padStart(8)} µs/token  (${tokens.minimal} tokens a run)`);
   console.log(`  client generate()      ${(c / 1000).toFixed(2).padStart(8)} µs/token  (${tokens.client} tokens a run)`);
   console.log(`  client overhead        ${((c - m) / 1000).toFixed(2).padStart(8)} µs/token, ratio ${(c / m).toFixed(2)}`);
+  report({ figure: `local generate() per token, ${label.split(' (')[0]}, vs minimal reader`, ours: c / 1000, reference: m / 1000, unit: 'µs' });
 }
 
 function streamOf(chunks, repeat) {
@@ -228,6 +232,7 @@ async function parserRate(readUtf8Lines, label, chunks, eventsPerPass) {
   const rate = median(rates);
   const verdict = rate >= GOAL_EVENTS_PER_SEC ? 'meets' : 'MISSES';
   console.log(`  ${label.padEnd(34)} ${Math.round(rate).toLocaleString('en-US').padStart(12)} events/s (${verdict} the goal of ${GOAL_EVENTS_PER_SEC.toLocaleString('en-US')}/s)`);
+  report({ figure: `line parser, ${label}`, ours: rate, unit: 'events/s', goal: ['ours', '>=', GOAL_EVENTS_PER_SEC] });
 }
 
 try {

@@ -8,6 +8,8 @@
 // Needs spa/ and tools/stand-in-service/ installed (scripts/setup.sh) and Debian's chromium.
 import { rmSync } from 'node:fs';
 import { parseArgs } from 'node:util';
+
+import { report } from './summary.mjs';
 import { launchBrowser } from '../spa/e2e/lib/browser.mjs';
 import { buildClient } from '../spa/e2e/lib/build.mjs';
 import { freePort } from '../spa/e2e/lib/processes.mjs';
@@ -131,6 +133,10 @@ try {
   console.log(`  frame time p95: ${percentile(result.frames, 95).toFixed(1)} ms (goal <= 16 ms), median ${median(result.frames).toFixed(1)} ms`);
   console.log(`  words on screen per second: ${(result.shown / result.seconds).toFixed(0)} against ${sentPerSecond.toFixed(0)} sent (${result.shown} of ${2 * words} shown)`);
   console.log(`send to first word on screen: ${median(firstOnScreen).toFixed(1)} ms, stand-in alone ${median(standInFirst).toFixed(1)} ms, difference ${(median(firstOnScreen) - median(standInFirst)).toFixed(1)} ms (goal <= 30 ms)`);
+  report({ figure: 'two answers streaming: frame time p95', ours: percentile(result.frames, 95), unit: 'ms', goal: ['ours', '<=', 16] });
+  report({ figure: 'two answers streaming: long tasks over 50 ms', ours: result.longTasks.length, goal: ['ours', '<=', 0] });
+  report({ figure: 'two answers streaming: words on screen/s vs sent', ours: result.shown / result.seconds, reference: sentPerSecond, unit: 'words/s', goal: ['ratio', '>=', 0.95] });
+  report({ figure: 'send to first word on screen vs stand-in alone', ours: median(firstOnScreen), reference: median(standInFirst), unit: 'ms', goal: ['ratio', '<=', 1.2] });
 } finally {
   for (const step of cleanup.reverse()) await step();
 }

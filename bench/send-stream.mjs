@@ -7,6 +7,8 @@
 //   node bench/send-stream.mjs [--runs 5] [--words 1500]
 // Needs spa/ and tools/stand-in-service/ installed (scripts/setup.sh) and Debian's chromium.
 import { parseArgs } from 'node:util';
+
+import { report } from './summary.mjs';
 import { launchBrowser } from '../spa/e2e/lib/browser.mjs';
 import { serveFixturePage } from '../spa/e2e/lib/fixture-pages.mjs';
 import { startStandIn } from '../spa/e2e/lib/stand-in.mjs';
@@ -85,6 +87,8 @@ try {
   console.log(`answer stream of ${words} pieces, median of ${runs} (pieces seen: client ${client[0].pieces}, minimal ${minimal[0].pieces})`);
   console.log(`  whole stream: client ${c.toFixed(1)} ms, minimal reader ${m.toFixed(1)} ms, ratio ${(c / m).toFixed(3)} (goal <= 1.05)`);
   console.log(`  handling per piece: client ${(ch * 1000).toFixed(1)} µs, minimal reader ${(mh * 1000).toFixed(1)} µs`);
+  report({ figure: 'answer stream, whole stream vs minimal reader', ours: c, reference: m, unit: 'ms', goal: ['ratio', '<=', 1.05] });
+  report({ figure: 'answer stream, handling per piece vs minimal reader', ours: ch * 1000, reference: mh * 1000, unit: 'µs', goal: ['ratio', '<=', 2.0] });
 } finally {
   for (const step of cleanup.reverse()) await step();
 }

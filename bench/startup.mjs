@@ -12,6 +12,8 @@ import { extname, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { setTimeout as sleep } from 'node:timers/promises';
 
+import { report } from './summary.mjs';
+
 const root = resolve(import.meta.dirname, '..');
 const { values: opts } = parseArgs({
   options: {
@@ -193,10 +195,13 @@ try {
   console.log(`start-up, exec to client page loaded, median of ${runs} runs:`);
   console.log(`  quorble-desktop  ${hm.toFixed(0)} ms`);
   console.log(`  MiniBrowser      ${mm.toFixed(0)} ms`);
-  console.log(`  ratio            ${(hm / mm).toFixed(3)}   (goal <= 1.05)`);
+  console.log(`  ratio            ${(hm / mm).toFixed(3)}   (goal <= 0.75)`);
   const ht = printMemory('quorble-desktop', hostMemory);
-  printMemory('MiniBrowser', miniMemory);
-  console.log(`\nhost process PSS ${hostMemory[0].pss.toFixed(1)} MiB (goal <= 60); all processes PSS ${ht.pss.toFixed(1)} MiB (goal <= 250)`);
+  const mt = printMemory('MiniBrowser', miniMemory);
+  console.log(`\nhost process PSS ${hostMemory[0].pss.toFixed(1)} MiB (goal <= 60); all processes PSS ${ht.pss.toFixed(1)} MiB (goal <= 200)`);
+  report({ figure: 'start: exec to client page vs MiniBrowser', ours: hm, reference: mm, unit: 'ms', goal: ['ratio', '<=', 0.75] });
+  report({ figure: 'host process PSS after load (ref: MiniBrowser)', ours: hostMemory[0].pss, reference: miniMemory[0].pss, unit: 'MiB', goal: ['ours', '<=', 60] });
+  report({ figure: 'all processes PSS after load (ref: MiniBrowser)', ours: ht.pss, reference: mt.pss, unit: 'MiB', goal: ['ours', '<=', 200] });
 
   // The program starts signed out (fresh data directory): its first screen is the sign-in form.
   const staticArgs = ['--enable-write-console-messages-to-stdout=true', `${pageUrl.slice(0, -1)}${StaticFormPath}`];
@@ -212,6 +217,7 @@ try {
   console.log(`  quorble-desktop                    ${hf.toFixed(0)} ms  (${hostForm.map((v) => v.toFixed(0)).join(' ')})`);
   console.log(`  MiniBrowser, static copy of form   ${mf.toFixed(0)} ms  (${miniForm.map((v) => v.toFixed(0)).join(' ')})`);
   console.log(`  ratio                              ${(hf / mf).toFixed(2)}`);
+  report({ figure: 'exec to sign-in form vs MiniBrowser, static copy', ours: hf, reference: mf, unit: 'ms', goal: ['ratio', '<=', 1.1] });
 } finally {
   server.close();
   xvfb.kill('SIGTERM');

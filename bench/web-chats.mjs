@@ -10,6 +10,8 @@
 // Needs spa/ and tools/stand-in-service/ installed (scripts/setup.sh) and Debian's chromium.
 import { readFileSync, readdirSync, rmSync } from 'node:fs';
 import { parseArgs } from 'node:util';
+
+import { report } from './summary.mjs';
 import { launchBrowser } from '../spa/e2e/lib/browser.mjs';
 import { buildClient } from '../spa/e2e/lib/build.mjs';
 import { freePort } from '../spa/e2e/lib/processes.mjs';
@@ -253,6 +255,10 @@ try {
   console.log(`  plain page of 600 static blocks: p95 ${ms(p95(staticScroll))}; ratio ${(p95(chatScroll) / p95(staticScroll)).toFixed(2)}`);
   console.log(`web process memory with "Bulk" paged back: renderer RSS ${MB(rss)}, JS heap used ${MB(heap)}`);
   console.log(`  with "Weekly plan" open on the seeded account: renderer RSS ${MB(smallRss)}; ratio ${(rss / smallRss).toFixed(2)}`);
+  report({ figure: `chat list search per keystroke, p95 (${opts.chats} chats vs seeded)`, ours: p95(bulkKeys), reference: p95(seededKeys), unit: 'ms', goal: ['ours', '<=', 16] });
+  report({ figure: `open ${seeded.messagesInChat}-message chat vs one-block chat`, ours: median(bulkOpen), reference: median(smallOpen), unit: 'ms', goal: ['ratio', '<=', 1.5] });
+  report({ figure: `message list DOM nodes after ${opts.pages} pages vs at opening`, ours: nodesPaged, reference: nodesAtOpen });
+  report({ figure: 'chat scroll frame time p95 vs static page', ours: p95(chatScroll), reference: p95(staticScroll), unit: 'ms', goal: ['ours', '<=', 16] });
 } finally {
   for (const step of cleanup.reverse()) await step();
 }

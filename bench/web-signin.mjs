@@ -9,6 +9,8 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { parseArgs } from 'node:util';
+
+import { report } from './summary.mjs';
 import { launchBrowser } from '../spa/e2e/lib/browser.mjs';
 import { buildClient, spaRoot, viteBuild } from '../spa/e2e/lib/build.mjs';
 import { freePort } from '../spa/e2e/lib/processes.mjs';
@@ -121,6 +123,7 @@ try {
   console.log(`empty Vite page ready: median ${b.toFixed(1)} ms (${list(blank)})`);
   console.log(`React drawing one input ready: median ${r.toFixed(1)} ms (${list(reactOnly)}), ${(r / b).toFixed(2)}x the empty page`);
   console.log(`ratio: ${(a / b).toFixed(2)}`);
+  report({ figure: 'sign-in form ready vs empty Vite page', ours: a, reference: b, unit: 'ms', goal: ['ratio', '<=', 2.0] });
 } finally {
   for (const step of cleanup.reverse()) await step();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the host's core tests, the web client's tests, and the
-# end-to-end tests of the real program under a virtual display.
+# Runs every test: the host's core tests, the web client's tests, the
+# end-to-end tests of the real program under a virtual display, and every
+# benchmark once at a tiny size (figures printed, no timing asserted).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
@@ -23,3 +24,6 @@ echo "== web client in a browser, against the stand-in service"
 
 echo "== end-to-end tests"
 QUORBLE_DESKTOP_BIN="$PWD/build/quorble-desktop" node --test --test-concurrency=1 tests/e2e/*.test.mjs
+
+echo "== benchmarks, once each at a tiny size"
+bench/run.sh --smoke

@@ -4,8 +4,8 @@ import { RouterProvider } from 'react-router-dom';
 import { createAppRouter } from './router/app-router';
 import { resolveAddress } from './router/route-files';
 import { prepareFirstFrame } from './lib/first-frame';
-import { setAppNavigator } from './lib/notification-target';
-import { installSignedInServices } from './lib/signed-in-services';
+import { setAppNavigator } from './model/notifications/notification-target';
+import { installSignedInServices } from './model/session/signed-in-services';
 // Registers the translation instance before any screen asks for a text.
 import './lib/i18n';
 import './ui/tokens.css';
@@ -27,7 +27,7 @@ const router = createAppRouter();
 setAppNavigator((address) => void router.navigate(address));
 // Loaded once the first screen is drawn (its mount point asks for them), not before it: a
 // sign-in form needs none of it.
-installSignedInServices(() => import('./model/live-services').then((module) => module.installLiveServices()));
+installSignedInServices(() => import('./model/live/live-services').then((module) => module.installLiveServices()));
 
 createRoot(container).render(
   <StrictMode>

@@ -1,3 +1,4 @@
+import { fileURLToPath } from 'node:url';
 import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
 
@@ -34,6 +35,8 @@ export default defineConfig({
   base: '/',
   // JSX goes through Vite's own transformer; no React plugin is needed for a production build.
   oxc: { jsx: { runtime: 'automatic' } },
+  // `@/model/chat/chat` is spa/model/chat/chat.ts (tsconfig.json names the same root).
+  resolve: { alias: [{ find: /^@\//, replacement: fileURLToPath(new URL('./', import.meta.url)) }] },
   plugins: [preloadFirstScreenFonts()],
   build: {
     outDir: 'dist',

@@ -1,4 +1,5 @@
-import { t } from '../lib/i18n';
+import { t } from '@/lib/i18n';
+import { errorText } from '@/lib/failures';
 
 /**
  * A failed sign-in, registration or recovery request. `message` is already the text to show;
@@ -77,6 +78,15 @@ export function failureOf(error: unknown): { status: number | null; body: Record
     };
   }
   return { status: null, body: {}, headers: {} };
+}
+
+/**
+ * The text a failed request shows: the service's own message in the answer's body, else the
+ * error's message, else `fallback`.
+ */
+export function failureText(error: unknown, fallback: string): string {
+  const own = failureOf(error).body.message;
+  return typeof own === 'string' && own.trim() !== '' ? own : errorText(error, fallback);
 }
 
 /** The readable text of whatever was thrown, or `fallback`. */

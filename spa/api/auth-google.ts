@@ -3,7 +3,7 @@ import type { TokenAnswer } from './client';
 import { loadClient } from './load-client';
 import { AuthRequestError, bodyOf, nonEmptyText } from './auth-errors';
 import { storeTokenAnswer, TOKEN_REQUEST_TIMEOUT_MS } from './auth';
-import { apiAddress, googleClientId, serviceOrigin } from '../lib/config';
+import { apiAddress, googleClientId, serviceOrigin } from '@/lib/config';
 
 const GOOGLE_AUTHORIZATION_ENDPOINT = 'https://accounts.google.com/o/oauth2/v2/auth';
 const STAND_IN_AUTHORIZATION_PATH = '/google/o/oauth2/v2/auth';

@@ -1,9 +1,9 @@
 import { AxiosError, type AxiosAdapter } from 'axios';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { getKeycloakTokenUrl } from '../lib/config';
-import { getStoredTokens } from '../lib/token-store';
-import { fakeAdapter, type FakeReply } from '../test/fake-http';
-import { MemoryStorage } from '../test/memory-storage';
+import { getKeycloakTokenUrl } from '@/lib/config';
+import { getStoredTokens } from '@/lib/token-store';
+import { fakeAdapter, type FakeReply } from '@/test/fake-http';
+import { MemoryStorage } from '@/test/memory-storage';
 import { forgotPassword, loginWithPassword, registerAccount } from './auth';
 import { exchangeGoogleCodeForKeycloakTokens, MISSING_TOKENS_MESSAGE } from './auth-google';
 import { AuthRequestError } from './auth-errors';

@@ -7,8 +7,8 @@ import type { TokenAnswer } from './client';
 import { loadClient } from './load-client';
 import { AuthRequestError, AuthUnreachableError, bodyOf, failureOf, joinedErrors, nonEmptyText, positiveSeconds } from './auth-errors';
 import { unwrapData } from './envelope';
-import { apiAddress, getKeycloakTokenUrl, keycloakClientId } from '../lib/config';
-import { setStoredTokens } from '../lib/token-store';
+import { apiAddress, getKeycloakTokenUrl, keycloakClientId } from '@/lib/config';
+import { setStoredTokens } from '@/lib/token-store';
 
 export const TOKEN_REQUEST_TIMEOUT_MS = 20_000;
 /** Lifetime assumed for tokens whose answer names none. */

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { fakeAdapter, type FakeReply, type FakeRequest } from '../test/fake-http';
+import { fakeAdapter, type FakeReply, type FakeRequest } from '@/test/fake-http';
 import { apiClient } from './client';
 import { createChatGroup, forgetChat, getChatGroup, getChatGroups, getChatGroupSince, markChatSeen } from './chats';
 import { enrichFoldersWithSyncStatus, getFoldersSyncStatusBulk } from './folders';

@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { apiUrl } from '../lib/config';
-import { toast } from '../lib/toast';
-import { getStoredTokens, getValidAccessToken, setStoredTokens } from '../lib/token-store';
-import { fakeAdapter, type FakeReply, type FakeRequest } from '../test/fake-http';
-import { MemoryStorage } from '../test/memory-storage';
+import { apiUrl } from '@/lib/config';
+import { toast } from '@/lib/toast';
+import { getStoredTokens, getValidAccessToken, setStoredTokens } from '@/lib/token-store';
+import { fakeAdapter, type FakeReply, type FakeRequest } from '@/test/fake-http';
+import { MemoryStorage } from '@/test/memory-storage';
 import {
   apiClient,
   directHttp,

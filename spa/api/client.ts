@@ -7,8 +7,8 @@
  * requests go out without a token and a 401 is raised without a refresh.
  */
 import axios, { AxiosError, AxiosHeaders, isAxiosError, type AxiosInstance } from 'axios';
-import { apiAddress, apiUrl } from '../lib/config';
-import { clearStoredTokens, setStoredTokens } from '../lib/token-store';
+import { apiAddress, apiUrl } from '@/lib/config';
+import { clearStoredTokens, setStoredTokens } from '@/lib/token-store';
 import { getStoredAccessToken, tryRefresh } from './auth-hooks';
 import { errorHandler } from './error-notice';
 

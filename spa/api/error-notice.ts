@@ -1,6 +1,6 @@
 import { isAxiosError, isCancel } from 'axios';
-import { t } from '../lib/i18n';
-import { toast } from '../lib/toast';
+import { t } from '@/lib/i18n';
+import { toast } from '@/lib/toast';
 
 /** The title and description of the notice shown for a failed request. */
 export interface ErrorNotice {

@@ -2,7 +2,7 @@
 import { loadClient } from './load-client';
 import { AuthRequestError, bodyOf, failureOf, joinedErrors, nonEmptyText } from './auth-errors';
 import { unwrapData, unwrapRecord } from './envelope';
-import { resolveProfilePhotoUrl } from '../lib/media-urls';
+import { resolveProfilePhotoUrl } from '@/lib/media-urls';
 
 export const PROFILE_TIMEOUT_MS = 30_000;
 

@@ -3,7 +3,7 @@
  * answer, file uploads, and the address of a message's answer stream.
  */
 import type { AxiosRequestConfig } from 'axios';
-import { apiAddress } from '../lib/config';
+import { apiAddress } from '@/lib/config';
 import { apiClient } from './client';
 import { unwrapData, unwrapRecord } from './envelope';
 import { isObject, type Id, type MessageRecord, type MessageType } from './chat-records';

@@ -1,6 +1,6 @@
 import i18next from 'i18next';
 import { initReactI18next } from 'react-i18next';
-import en from '../locales/en';
+import en from '@/locales/en';
 
 /** Supported interface languages, in the order the language picker lists them. */
 export const APP_LOCALES = ['en', 'zh', 'hi', 'es', 'fr', 'bn', 'pt', 'ru', 'id'] as const;

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { MemoryStorage } from '../test/memory-storage';
+import { MemoryStorage } from '@/test/memory-storage';
 import { setCached } from './api-cache';
 import { getStoredTokens, setStoredTokens } from './token-store';
 import { SEND_QUEUE_KEY } from './user-data';

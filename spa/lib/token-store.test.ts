@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { MemoryStorage } from '../test/memory-storage';
+import { MemoryStorage } from '@/test/memory-storage';
 import { clearStoredTokens, getStoredTokens, getValidAccessToken, isTokenValid, setStoredTokens } from './token-store';
 
 let storage: MemoryStorage;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { APP_LOCALES } from '../lib/i18n';
+import { APP_LOCALES } from '@/lib/i18n';
 import en from './en';
 
 type Table = { [key: string]: string | Table };

@@ -2,11 +2,11 @@
 import { act } from 'react';
 import { Outlet } from 'react-router-dom';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { apiClient } from '../api/client';
-import { sessionStore, type SessionState } from '../model/session';
-import { useBackForwardInputs } from '../screens/shell/use-back-forward-inputs';
-import { fakeAdapter } from '../test/fake-http';
-import { renderScreen, type RenderedScreen } from '../test/render';
+import { apiClient } from '@/api/client';
+import { sessionStore, type SessionState } from '@/model/session/session';
+import { useBackForwardInputs } from '@/screens/shell/use-back-forward-inputs';
+import { fakeAdapter } from '@/test/fake-http';
+import { renderScreen, type RenderedScreen } from '@/test/render';
 import { HOME_PATH, routeKeyOf, routeKindOf, routePath } from './route-files';
 import { createRouteObjects, type RouteModule } from './route-table';
 import { parentAddress, PARENT_SCREENS } from './way-back';

@@ -1,3 +1,3 @@
-import { EmailVerifiedScreen } from '../screens/auth/EmailVerifiedScreen';
+import { EmailVerifiedScreen } from '@/screens/auth/EmailVerifiedScreen';
 
 export default EmailVerifiedScreen;

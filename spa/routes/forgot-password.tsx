@@ -1,3 +1,3 @@
-import { ForgotPasswordScreen } from '../screens/auth/ForgotPasswordScreen';
+import { ForgotPasswordScreen } from '@/screens/auth/ForgotPasswordScreen';
 
 export default ForgotPasswordScreen;

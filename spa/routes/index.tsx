@@ -1,3 +1,3 @@
-import { StartScreen } from '../screens/StartScreen';
+import { StartScreen } from '@/screens/StartScreen';
 
 export default StartScreen;

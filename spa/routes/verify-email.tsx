@@ -1,3 +1,3 @@
-import { VerifyEmailScreen } from '../screens/auth/VerifyEmailScreen';
+import { VerifyEmailScreen } from '@/screens/auth/VerifyEmailScreen';
 
 export default VerifyEmailScreen;

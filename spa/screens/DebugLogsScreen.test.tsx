@@ -1,10 +1,10 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { clearDebugLogs, forceDebugLog } from '../lib/debug-log';
-import { changeAppLanguage } from '../lib/i18n';
-import { fakeHost, installHost, uninstallHost } from '../test/fake-host';
-import { renderScreen } from '../test/render';
+import { clearDebugLogs, forceDebugLog } from '@/lib/debug-log';
+import { changeAppLanguage } from '@/lib/i18n';
+import { fakeHost, installHost, uninstallHost } from '@/test/fake-host';
+import { renderScreen } from '@/test/render';
 import { DebugLogsScreen } from './DebugLogsScreen';
 
 afterEach(async () => {

@@ -1,12 +1,12 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useStore } from 'zustand';
-import { clearDebugLogs, debugLogStore, exportLogsAsText, loadDebugLogs } from '../lib/debug-log';
-import { isDesktopHost } from '../lib/desktop-bridge';
-import { describeError } from '../lib/desktop-update';
-import { saveTextToDownloads } from '../lib/saved-files';
+import { clearDebugLogs, debugLogStore, exportLogsAsText, loadDebugLogs } from '@/lib/debug-log';
+import { isDesktopHost, saveTextToDownloads } from '@/model/desktop/host';
+import { describeError } from '@/model/desktop-update/flow';
 import { HostStatus } from './HostStatus';
-import { Button, PageHeader } from '../ui';
+import { Button } from '@/ui';
+import { PageHeader } from '@/screens/shell/PageHeader';
 
 export const EXPORT_FILE = 'quorble-debug-logs.txt';
 

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it } from 'vitest';
-import { installHost, uninstallHost } from '../test/fake-host';
-import { renderScreen } from '../test/render';
+import { installHost, uninstallHost } from '@/test/fake-host';
+import { renderScreen } from '@/test/render';
 import { HostStatus } from './HostStatus';
 
 afterEach(() => {

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { getHostBridge, isDesktopHost } from '../lib/desktop-bridge';
+import { getHostBridge, isDesktopHost } from '@/model/desktop/host';
 
 /** Where the client runs, and the host's version inside the desktop host. */
 export function HostStatus() {

@@ -1,7 +1,7 @@
 import { Navigate, Outlet, useLocation } from 'react-router-dom';
-import { HOME_PATH } from '../router/route-files';
-import { WEB_DESKTOP_SHELL_BREAKPOINT } from '../lib/web-shell-panels';
-import { useWindowWidth } from '../lib/window-width';
+import { HOME_PATH } from '@/router/route-files';
+import { WEB_DESKTOP_SHELL_BREAKPOINT } from '@/lib/web-shell-panels';
+import { useWindowWidth } from '@/lib/window-width';
 import { RequireSession } from './RequireSession';
 import { NarrowShell } from './shell/NarrowShell';
 import { WideShell } from './shell/WideShell';

@@ -1,7 +1,8 @@
 import { useTranslation } from 'react-i18next';
 import { Link, Navigate, useLocation } from 'react-router-dom';
-import { resolveAddress } from '../router/route-files';
-import { EmptyState, PageHeader } from '../ui';
+import { resolveAddress } from '@/router/route-files';
+import { EmptyState } from '@/ui';
+import { PageHeader } from '@/screens/shell/PageHeader';
 
 export function NotFoundScreen() {
   const { t } = useTranslation();

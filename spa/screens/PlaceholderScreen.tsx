@@ -1,6 +1,7 @@
 import { useTranslation } from 'react-i18next';
-import { useWayBack } from '../router/use-way-back';
-import { Button, EmptyState, PageHeader } from '../ui';
+import { useWayBack } from '@/router/use-way-back';
+import { Button, EmptyState } from '@/ui';
+import { PageHeader } from '@/screens/shell/PageHeader';
 import type { ScreenTitleKey } from './shell/navigation';
 
 /** A screen that is not built yet: its title, the way back, and a notice saying so. */

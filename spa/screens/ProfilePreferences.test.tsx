@@ -1,10 +1,10 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { i18n, loadLocaleTables } from '../lib/i18n';
-import { LOCALE_KEY } from '../lib/locale';
-import { THEME_KEY } from '../lib/theme';
-import { renderScreen } from '../test/render';
+import { i18n, loadLocaleTables } from '@/lib/i18n';
+import { LOCALE_KEY } from '@/lib/locale';
+import { THEME_KEY } from '@/lib/theme';
+import { renderScreen } from '@/test/render';
 import { ProfilePreferences } from './ProfilePreferences';
 
 afterEach(async () => {

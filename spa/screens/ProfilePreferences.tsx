@@ -1,8 +1,8 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { APP_LOCALES, resolveAppLocale, type AppLocale } from '../lib/i18n';
-import { persistLocale } from '../lib/locale';
-import { applyThemePreference, getStoredThemePreference, type ThemePreference } from '../lib/theme';
+import { APP_LOCALES, resolveAppLocale, type AppLocale } from '@/lib/i18n';
+import { persistLocale } from '@/lib/locale';
+import { applyThemePreference, getStoredThemePreference, type ThemePreference } from '@/lib/theme';
 
 /** Each language by its own name, so it can be found by someone who cannot read the current one. */
 const LANGUAGE_NAMES: Record<AppLocale, string> = {

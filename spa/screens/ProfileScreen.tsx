@@ -1,8 +1,8 @@
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
-import { useSession } from '../model/session';
+import { useSession } from '@/model/session/session';
 import { SignOutButton } from './auth/SignOutButton';
-import { PageHeader } from '../ui';
+import { PageHeader } from '@/screens/shell/PageHeader';
 import { ProfilePreferences } from './ProfilePreferences';
 import { LocalModelsProfileRow } from './local-models/LocalModelsProfileRow';
 import { CheckForUpdatesRow } from './desktop/CheckForUpdatesRow';

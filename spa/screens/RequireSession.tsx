@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { Navigate, useLocation } from 'react-router-dom';
-import { useSession } from '../model/session';
+import { useSession } from '@/model/session/session';
 import { LoadingView } from './shell/LoadingView';
 
 /**

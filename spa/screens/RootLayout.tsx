@@ -1,9 +1,9 @@
 import { useEffect, useLayoutEffect, useState } from 'react';
 import { Outlet } from 'react-router-dom';
-import { useDesktopAutoUpdate } from '../lib/desktop-update';
-import { isFirstFramePrepared, prepareFirstFrame } from '../lib/first-frame';
-import { useColorScheme } from '../lib/theme';
-import { startSession } from '../model/session';
+import { useDesktopAutoUpdate } from '@/model/desktop-update/flow';
+import { isFirstFramePrepared, prepareFirstFrame } from '@/lib/first-frame';
+import { useColorScheme } from '@/lib/theme';
+import { startSession } from '@/model/session/session';
 import { DesktopUpdateBanner } from './desktop/DesktopUpdateBanner';
 import { DesktopUpdateDialog } from './desktop/DesktopUpdateDialog';
 import { WindowTitleBar } from './desktop/WindowTitleBar';

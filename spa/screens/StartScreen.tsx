@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { Navigate } from 'react-router-dom';
-import { useSession } from '../model/session';
-import { HOME_PATH } from '../router/route-files';
+import { useSession } from '@/model/session/session';
+import { HOME_PATH } from '@/router/route-files';
 import { LoadingView } from './shell/LoadingView';
 
 /** The start address "/": waits for the session, then sends the user to sign in or home. */

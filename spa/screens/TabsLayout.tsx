@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { Outlet } from 'react-router-dom';
-import { useSession } from '../model/session';
+import { useSession } from '@/model/session/session';
 import { LoadingView } from './shell/LoadingView';
 
 /** Frame of the tabbed lists: they wait for the session together. */

@@ -1,6 +1,6 @@
 import { act } from 'react';
-import type { FormatReply, FormatRequest, FormatWorker } from '../ui/markdown/format-queue';
-import { treeForPage } from '../ui/markdown/parse';
+import type { FormatReply, FormatRequest, FormatWorker } from '@/ui/markdown/format-queue';
+import { treeForPage } from '@/ui/markdown/parse';
 
 /** Texts longer than this stand for those the real worker is still chewing on when its budget ends. */
 export const FAKE_WORKER_GIVES_UP_AT = 20_000;

@@ -1,6 +1,6 @@
 import { vi } from 'vitest';
-import type { DesktopUpdateInfo, HostEvent, QuorbleBridge, UpdaterEvent } from '../lib/desktop-bridge';
-import type { CommandArgs, DesktopCommandName, HostEvents } from '../lib/desktop-commands';
+import type { DesktopUpdateInfo, HostEvent, QuorbleBridge, UpdaterEvent } from '@/host/bridge';
+import type { CommandArgs, DesktopCommandName, HostEvents } from '@/host/commands';
 
 /**
  * The one stand-in for the desktop host in client tests. `fakeHost` builds a bridge that answers

@@ -1,5 +1,5 @@
 import { vi } from 'vitest';
-import type { LocalLlm } from '../lib/local-llm';
+import type { LocalLlm } from '@/host/local-llm';
 
 /** A local model facade that loads at once and answers "answer"; tests override what they look at. */
 export function fakeLocalLlm(overrides: Partial<LocalLlm> = {}): LocalLlm {

@@ -16,7 +16,7 @@ export { ListRow, type ListRowProps } from './ListRow';
 // The menu brings the dropdown library: screens that draw one import `Menu` from './Menu' itself,
 // so that screens without menus (the sign-in form) do not load it.
 export type { MenuItem, MenuProps } from './Menu';
-export { PageHeader, type PageHeaderProps } from './PageHeader';
 export { Sheet, type SheetProps } from './Sheet';
 export { Spinner } from './Spinner';
 export { TextField, type TextFieldProps } from './TextField';
+export { COPIED_MARK_MS, useCopyText } from './use-copy-text';

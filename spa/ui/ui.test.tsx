@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
-import { renderScreen } from '../test/render';
+import { renderScreen } from '@/test/render';
 import { Avatar, Button, ConfirmDialog, Dialog, initialsOf, Sheet } from './index';
 import { Menu } from './Menu';
 

@@ -4,7 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#include "download/sha256.h"
+#include "download/digest_text.h"
 #include "platform/file.h"
 
 namespace quorble::download {

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "download/progress_pacer.h"
-#include "download/sha256.h"
+#include "download/digest_text.h"
 #include "download/trailing_hasher.h"
 #include "platform/file.h"
 #include "platform/http_get.h"

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -118,6 +119,7 @@ TEST(ChildProcess, OutputLeftInThePipeWhenTheChildEndsIsDelivered) {
 }
 
 struct EndCase {
+  std::string name;
   std::string action;
   std::optional<int> code;
   std::optional<int> signal;
@@ -135,8 +137,11 @@ TEST_P(ChildEnd, ReportsExitCodeOrSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, ChildEnd,
-                         ::testing::Values(EndCase{"exit:0", 0, std::nullopt}, EndCase{"exit:42", 42, std::nullopt},
-                                           EndCase{"raise:" + std::to_string(SIGUSR1), std::nullopt, SIGUSR1}));
+                         ::testing::Values(EndCase{"ExitZero", "exit:0", 0, std::nullopt},
+                                           EndCase{"ExitFortyTwo", "exit:42", 42, std::nullopt},
+                                           EndCase{"RaiseSigusr1", "raise:" + std::to_string(SIGUSR1), std::nullopt,
+                                                   SIGUSR1}),
+                         [](auto const& info) { return info.param.name; });
 
 TEST(ChildProcess, TerminateKillsTheWholeGroup) {
   TempDir dir;
@@ -263,7 +268,13 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"not-executable", "#!/bin/sh\n", ReadWrite, "Permission denied", "Permission denied"},
         ProgramCase{"a-directory", "<dir>", fs::perms::none, "Permission denied", "not a regular file"},
         // Found as a program, but not one the system can start.
-        ProgramCase{"not-a-program", "\x7f" "ELF but not really", Executable, "Exec format error", ""}));
+        ProgramCase{"not-a-program", "\x7f" "ELF but not really", Executable, "Exec format error", ""}),
+    // The case's name is also the file's; a test's name takes no "-".
+    [](auto const& info) {
+      auto name = info.param.name;
+      std::ranges::replace(name, '-', '_');
+      return name;
+    });
 
 }  // namespace
 }  // namespace quorble::platform

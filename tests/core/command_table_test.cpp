@@ -32,7 +32,7 @@ class CommandTableTest : public ::testing::Test {
   }
   ~CommandTableTest() override { std::filesystem::remove_all(dir_); }
 
-  // Parameterised cases are named "Case/3": one path element, so removing it removes everything.
+  // Parameterised cases are named "Case/Label": one path element, so removing it removes everything.
   static std::string flat_test_name() {
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '-');
@@ -47,6 +47,7 @@ class CommandTableTest : public ::testing::Test {
 };
 
 struct ArgCase {
+  std::string label;
   std::string name;
   json args;
   // Empty: the arguments pass conversion (the command itself may still fail).
@@ -87,44 +88,45 @@ json with(json base, json const& extra) {
 INSTANTIATE_TEST_SUITE_P(
     DesktopCommands, ArgumentConversion,
     ::testing::Values(
-        ArgCase{"llm_start", StartArgs, ""},
-        ArgCase{"llm_start", with(StartArgs, {{"port", nullptr}, {"ctx", nullptr}, {"nGpuLayers", nullptr}}), ""},
-        ArgCase{"llm_start", with(StartArgs, {{"port", 65535}, {"ctx", 4294967295u}, {"nGpuLayers", 0}}), ""},
-        ArgCase{"llm_start", {{"modelPath", "m.gguf"}}, "llm_start: missing required argument modelId"},
-        ArgCase{"llm_start", {{"modelId", nullptr}, {"modelPath", "m"}},
+        ArgCase{"LlmStartPlain", "llm_start", StartArgs, ""},
+        ArgCase{"LlmStartNullOptionals", "llm_start", with(StartArgs, {{"port", nullptr}, {"ctx", nullptr}, {"nGpuLayers", nullptr}}), ""},
+        ArgCase{"LlmStartLargestValues", "llm_start", with(StartArgs, {{"port", 65535}, {"ctx", 4294967295u}, {"nGpuLayers", 0}}), ""},
+        ArgCase{"LlmStartWithoutModelId", "llm_start", {{"modelPath", "m.gguf"}}, "llm_start: missing required argument modelId"},
+        ArgCase{"LlmStartNullModelId", "llm_start", {{"modelId", nullptr}, {"modelPath", "m"}},
                 "llm_start: missing required argument modelId"},
-        ArgCase{"llm_start", {{"modelId", 5}, {"modelPath", "m"}}, "llm_start: argument modelId must be a string"},
-        ArgCase{"llm_start", with(StartArgs, {{"port", 70000}}),
+        ArgCase{"LlmStartNumberModelId", "llm_start", {{"modelId", 5}, {"modelPath", "m"}}, "llm_start: argument modelId must be a string"},
+        ArgCase{"LlmStartPortTooLarge", "llm_start", with(StartArgs, {{"port", 70000}}),
                 "llm_start: argument port must be an integer from 0 to 65535"},
-        ArgCase{"llm_start", with(StartArgs, {{"port", 80.5}}),
+        ArgCase{"LlmStartFractionalPort", "llm_start", with(StartArgs, {{"port", 80.5}}),
                 "llm_start: argument port must be an integer from 0 to 65535"},
-        ArgCase{"llm_start", with(StartArgs, {{"port", "8080"}}),
+        ArgCase{"LlmStartPortAsText", "llm_start", with(StartArgs, {{"port", "8080"}}),
                 "llm_start: argument port must be an integer from 0 to 65535"},
-        ArgCase{"llm_start", with(StartArgs, {{"ctx", -1}}),
+        ArgCase{"LlmStartNegativeCtx", "llm_start", with(StartArgs, {{"ctx", -1}}),
                 "llm_start: argument ctx must be an integer from 0 to 4294967295"},
-        ArgCase{"llm_start", with(StartArgs, {{"nGpuLayers", 4294967296}}),
+        ArgCase{"LlmStartGpuLayersTooLarge", "llm_start", with(StartArgs, {{"nGpuLayers", 4294967296}}),
                 "llm_start: argument nGpuLayers must be an integer from 0 to 4294967295"},
-        ArgCase{"llm_start", json::array(), "llm_start: arguments must be a JSON object"},
-        ArgCase{"download_start", {{"modelId", "m"}, {"url", "u"}, {"fileName", "f"}},
+        ArgCase{"LlmStartArrayArguments", "llm_start", json::array(), "llm_start: arguments must be a JSON object"},
+        ArgCase{"DownloadStartWithoutTotalBytes", "download_start", {{"modelId", "m"}, {"url", "u"}, {"fileName", "f"}},
                 "download_start: missing required argument totalBytes"},
-        ArgCase{"download_start",
+        ArgCase{"DownloadStartLargestTotalBytes", "download_start",
                 {{"modelId", "m"}, {"url", "u"}, {"fileName", "f"}, {"totalBytes", 18446744073709551615u}}, ""},
-        ArgCase{"download_start",
+        ArgCase{"DownloadStartResumeAsText", "download_start",
                 {{"modelId", "m"}, {"url", "u"}, {"fileName", "f"}, {"totalBytes", 1}, {"resume", "yes"}},
                 "download_start: argument resume must be a boolean"},
-        ArgCase{"download_status", {{"fileName", "f"}, {"totalBytes", -5}},
+        ArgCase{"DownloadStatusNegativeTotalBytes", "download_status", {{"fileName", "f"}, {"totalBytes", -5}},
                 "download_status: argument totalBytes must be an integer from 0 to 18446744073709551615"},
-        ArgCase{"tts_speak", {{"text", "hi"}, {"rate", -10}, {"lang", nullptr}}, ""},
-        ArgCase{"tts_speak", {{"text", "hi"}, {"rate", 2147483648}},
+        ArgCase{"TtsSpeakNegativeRateNullLang", "tts_speak", {{"text", "hi"}, {"rate", -10}, {"lang", nullptr}}, ""},
+        ArgCase{"TtsSpeakRateTooLarge", "tts_speak", {{"text", "hi"}, {"rate", 2147483648}},
                 "tts_speak: argument rate must be an integer from -2147483648 to 2147483647"},
-        ArgCase{"files_save_text", {{"fileName", "a.txt"}}, "files_save_text: missing required argument text"},
-        ArgCase{"files_save_text", {{"fileName", 7}, {"text", "t"}},
+        ArgCase{"FilesSaveTextWithoutText", "files_save_text", {{"fileName", "a.txt"}}, "files_save_text: missing required argument text"},
+        ArgCase{"FilesSaveTextNumberFileName", "files_save_text", {{"fileName", 7}, {"text", "t"}},
                 "files_save_text: argument fileName must be a string"},
-        ArgCase{"js_log", {{"level", "warn"}, {"message", "m"}, {"unknownKey", {1, 2}}}, ""},
-        ArgCase{"js_log", {{"level", "warn"}}, "js_log: missing required argument message"},
-        ArgCase{"llm_status", nullptr, ""},
-        ArgCase{"LLM_STATUS", json::object(), "command LLM_STATUS not found"},
-        ArgCase{"no_such_command", json::object(), "command no_such_command not found"}));
+        ArgCase{"JsLogUnknownKey", "js_log", {{"level", "warn"}, {"message", "m"}, {"unknownKey", {1, 2}}}, ""},
+        ArgCase{"JsLogWithoutMessage", "js_log", {{"level", "warn"}}, "js_log: missing required argument message"},
+        ArgCase{"LlmStatusNullArguments", "llm_status", nullptr, ""},
+        ArgCase{"CommandNamesAreCaseSensitive", "LLM_STATUS", json::object(), "command LLM_STATUS not found"},
+        ArgCase{"UnknownCommand", "no_such_command", json::object(), "command no_such_command not found"}),
+    [](auto const& info) { return info.param.label; });
 
 TEST_F(CommandTableTest, HasExactlyTheDesktopCommands) {
   std::vector<std::string> const expected{

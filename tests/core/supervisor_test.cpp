@@ -392,12 +392,13 @@ TEST_F(SupervisorTest, ServerOutputIsLoggedAsTrimmedText) {
 }
 
 struct TextCase {
+  std::string name;
   std::string bytes;
   std::string lossy;
   std::string trimmed;
 };
 
-void PrintTo(TextCase const& c, std::ostream* os) { *os << ::testing::PrintToString(c.bytes); }
+void PrintTo(TextCase const& c, std::ostream* os) { *os << c.name << " " << ::testing::PrintToString(c.bytes); }
 
 class ServerText : public ::testing::TestWithParam<TextCase> {};
 
@@ -416,17 +417,18 @@ std::string fffd(int n) {
 // Each maximal invalid sequence becomes one U+FFFD, as browsers decode.
 INSTANTIATE_TEST_SUITE_P(
     Supervisor, ServerText,
-    ::testing::Values(TextCase{"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80",
+    ::testing::Values(TextCase{"Valid", "caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80",
                                "caf\xC3\xA9 \xF0\x9F\x98\x80"},
-                      TextCase{"cut \xE2\x82", "cut " + fffd(1), "cut " + fffd(1)},
-                      TextCase{"\xE2\x82(", fffd(1) + "(", fffd(1) + "("},
-                      TextCase{"overlong \xC0\xAF", "overlong " + fffd(2), "overlong " + fffd(2)},
-                      TextCase{"overlong \xE0\x80\xAF", "overlong " + fffd(3), "overlong " + fffd(3)},
-                      TextCase{"surrogate \xED\xA0\x80", "surrogate " + fffd(3), "surrogate " + fffd(3)},
-                      TextCase{"too big \xF4\x90\x80\x80", "too big " + fffd(4), "too big " + fffd(4)},
-                      TextCase{"spaces \t\r\n\xC2\xA0\xE3\x80\x80", "spaces \t\r\n\xC2\xA0\xE3\x80\x80",
+                      TextCase{"CutSequence", "cut \xE2\x82", "cut " + fffd(1), "cut " + fffd(1)},
+                      TextCase{"CutThenAscii", "\xE2\x82(", fffd(1) + "(", fffd(1) + "("},
+                      TextCase{"OverlongTwoBytes", "overlong \xC0\xAF", "overlong " + fffd(2), "overlong " + fffd(2)},
+                      TextCase{"OverlongThreeBytes", "overlong \xE0\x80\xAF", "overlong " + fffd(3), "overlong " + fffd(3)},
+                      TextCase{"Surrogate", "surrogate \xED\xA0\x80", "surrogate " + fffd(3), "surrogate " + fffd(3)},
+                      TextCase{"AboveUnicode", "too big \xF4\x90\x80\x80", "too big " + fffd(4), "too big " + fffd(4)},
+                      TextCase{"TrailingSpaces", "spaces \t\r\n\xC2\xA0\xE3\x80\x80", "spaces \t\r\n\xC2\xA0\xE3\x80\x80",
                                "spaces"},
-                      TextCase{"  ", "  ", ""}));
+                      TextCase{"OnlySpaces", "  ", "  ", ""}),
+    [](auto const& info) { return info.param.name; });
 
 struct SidecarCase {
   std::string name;

@@ -32,8 +32,7 @@ describe('Debug Logs export in the desktop program', { timeout: 300_000 }, () =>
 
   const openDebugLogs = async () => {
     await quorble.execute(`localStorage.setItem('@quorble:debug:logs', arguments[0]);`, [JSON.stringify([ENTRY])]);
-    await quorble.navigate('quorble://app/profile/debug-logs');
-    await quorble.clientReady();
+    await quorble.open('quorble://app/profile/debug-logs');
   };
 
   const confirmation = () =>

@@ -90,8 +90,7 @@ describe('local chat with an installed model', { timeout: 600_000 }, () => {
     page = new Page(quorble);
     // The program stops its llama-server when it quits; in case it could not, ask first.
     cleanup.add(() => quorble.invoke('llm_stop').catch(() => undefined));
-    await quorble.navigate(`quorble://app/local-chat/${MODEL.id}`);
-    await quorble.clientReady();
+    await quorble.open(`quorble://app/local-chat/${MODEL.id}`);
     await waitFor('the chat view', async () =>
       (await quorble.execute(`return document.querySelector('[data-testid="local-chat-screen"]')?.dataset.view;`)) === 'chat',
     );
@@ -134,8 +133,7 @@ describe('local chat with an installed model', { timeout: 600_000 }, () => {
 
   it('still has the conversation after the page reloads', async () => {
     const before_ = await quorble.execute(TURNS);
-    await quorble.navigate(`quorble://app/local-chat/${MODEL.id}`);
-    await quorble.clientReady();
+    await quorble.open(`quorble://app/local-chat/${MODEL.id}`);
     const after_ = await waitFor('the stored turns', async () => {
       const turns = await quorble.execute(TURNS);
       return turns.length === before_.length ? turns : undefined;

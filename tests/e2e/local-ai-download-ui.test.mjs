@@ -65,8 +65,7 @@ describe('a catalog download from the local models screen', { timeout: 300_000 }
   const gets = () => hub.requests.filter((r) => r.method === 'GET' && r.path === MODEL.hubPath);
 
   it('shows live progress with the time left, pauses, resumes with a range request and ends', async () => {
-    await quorble.navigate('quorble://app/profile/local-models');
-    await quorble.clientReady();
+    await quorble.open('quorble://app/profile/local-models');
     await waitFor('the model card', async () => ((await cardStatus()) === 'idle' ? true : undefined));
     assert.equal(
       await quorble.execute(`return document.querySelector(arguments[0])?.disabled;`, [ACTION]),

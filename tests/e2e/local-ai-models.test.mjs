@@ -66,8 +66,7 @@ describe('local models in the desktop program', { timeout: 300_000 }, () => {
   after(() => cleanup.run());
 
   const openModelsScreen = async () => {
-    await quorble.navigate('quorble://app/profile/local-models');
-    await quorble.clientReady();
+    await quorble.open('quorble://app/profile/local-models');
     await waitFor('the local models screen', () => page.exists('[data-testid="local-models-screen"]'));
     // The statuses come from the host: wait until every card has one.
     return waitFor('the model cards', async () => {

@@ -113,8 +113,7 @@ describe('a local model from the home screen', { timeout: 600_000 }, () => {
 
   // 2048 is below the default, so this machine offers it whatever its memory.
   it('a context chosen in the detail sheet is the one the model starts with, and the status says so', async () => {
-    await quorble.navigate('quorble://app/profile/local-models');
-    await quorble.clientReady();
+    await quorble.open('quorble://app/profile/local-models');
     await page.click(`[data-testid="local-model-card-${MODEL.id}"] .lm-card__main`, { timeoutMs: 30_000 });
     await chooseContext('2048');
     // Nothing runs yet: the size waits for the next start.
@@ -144,8 +143,7 @@ describe('a local model from the home screen', { timeout: 600_000 }, () => {
 
   it('after a reload the page shows the model the host still runs, loaded, and its Eject stops it', async () => {
     const before_ = await status();
-    await quorble.navigate('quorble://app/profile/local-models');
-    await quorble.clientReady();
+    await quorble.open('quorble://app/profile/local-models');
     const facts = await waitFor('the loaded model', async () => {
       const text = await page.text('[data-testid="local-model-status"] [data-testid="loaded-model-facts"]');
       return text?.includes('in memory') ? text : undefined;

@@ -45,8 +45,7 @@ describe('a local assistant answering in a service chat', { timeout: 600_000 }, 
     page = new Page(quorble);
     cleanup.add(() => quorble.invoke('llm_stop').catch(() => undefined));
     await signIn(quorble, page);
-    await quorble.navigate(`quorble://app/chat?id=${await chatId('On my machine')}`);
-    await quorble.clientReady();
+    await quorble.open(`quorble://app/chat?id=${await chatId('On my machine')}`);
     await waitFor('the composer', () => page.exists('[data-testid="composer-field"]'), { timeoutMs: 30_000 });
   });
   after(() => cleanup.run());

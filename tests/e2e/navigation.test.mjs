@@ -99,8 +99,7 @@ describe('what the window shows', { timeout: 300_000 }, () => {
 
   describe('desktop Google sign-in', () => {
     async function toGooglePage() {
-      await quorble.navigate(`${APP_ORIGIN}/login`);
-      await quorble.clientReady();
+      await quorble.open(`${APP_ORIGIN}/login`);
       await waitFor('the Google button', () =>
         quorble.execute(`
           const button = [...document.querySelectorAll('button')].find((b) => b.textContent.includes('Continue with Google'));
@@ -130,8 +129,7 @@ describe('what the window shows', { timeout: 300_000 }, () => {
       assert.deepEqual(seen, { bridge: 'undefined', marker: 'undefined', webkit: 'undefined' });
 
       // Once a later genuine warning is in the log, a forged one would be too.
-      await quorble.navigate(`${APP_ORIGIN}/login`);
-      await quorble.clientReady();
+      await quorble.open(`${APP_ORIGIN}/login`);
       const proof = `genuine ${randomUUID()}`;
       assert.deepEqual(await quorble.invoke('js_log', { level: 'warn', message: proof }), { ok: true, value: null });
       const log = await waitFor('the genuine record', async () => {
@@ -149,8 +147,7 @@ describe('what the window shows', { timeout: 300_000 }, () => {
         Notification.requestPermission().then((answer) => done({ before, answer }), (error) => done({ before, answer: String(error) }));`);
       assert.notEqual(asked.before, 'granted');
       assert.equal(asked.answer, 'denied');
-      await quorble.navigate(`${APP_ORIGIN}/login`);
-      await quorble.clientReady();
+      await quorble.open(`${APP_ORIGIN}/login`);
       assert.equal(await quorble.execute('return Notification.permission;'), 'granted');
     });
 

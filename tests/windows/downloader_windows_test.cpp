@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "download/sha256.h"
+#include "download/digest_text.h"
 #include "app/app.h"
 #include "support/loopback_http_server.h"
 #include "support/command_calls.h"

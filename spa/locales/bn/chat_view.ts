@@ -1,4 +1,4 @@
-import type { AreaTable } from '../types';
+import type { AreaTable } from '@/locales/types';
 
 const chat_view: AreaTable<'chat_view'> = {
   choose_chat: "তালিকা থেকে একটি চ্যাট বেছে নিন।",

@@ -1,4 +1,4 @@
-import type { AreaTable } from '../types';
+import type { AreaTable } from '@/locales/types';
 
 const shell: AreaTable<'shell'> = {
   update_available: "একটি নতুন সংস্করণ পাওয়া যাচ্ছে।",

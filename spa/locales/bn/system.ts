@@ -1,4 +1,4 @@
-import type { AreaTable } from '../types';
+import type { AreaTable } from '@/locales/types';
 
 const system: AreaTable<'system'> = {
   modal: "মোডাল",

@@ -1,4 +1,4 @@
-import type { AreaTable } from '../types';
+import type { AreaTable } from '@/locales/types';
 
 const chat_view: AreaTable<'chat_view'> = {
   choose_chat: "Elige un chat de la lista.",

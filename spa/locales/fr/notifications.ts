@@ -1,4 +1,4 @@
-import type { AreaTable } from '../types';
+import type { AreaTable } from '@/locales/types';
 
 const notifications: AreaTable<'notifications'> = {
   new_message_title: "Nouveau message",

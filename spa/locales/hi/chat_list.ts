@@ -1,4 +1,4 @@
-import type { AreaTable } from '../types';
+import type { AreaTable } from '@/locales/types';
 
 const chat_list: AreaTable<'chat_list'> = {
   search_label: "चैट खोजें",

@@ -1,4 +1,4 @@
-import type { AreaTable } from '../types';
+import type { AreaTable } from '@/locales/types';
 
 const shell: AreaTable<'shell'> = {
   update_available: "एक नया संस्करण उपलब्ध है।",

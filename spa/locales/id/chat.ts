@@ -1,4 +1,4 @@
-import type { AreaTable } from '../types';
+import type { AreaTable } from '@/locales/types';
 
 const chat: AreaTable<'chat'> = {
   action_read_aloud: "Bacakan",

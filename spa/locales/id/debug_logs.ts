@@ -1,4 +1,4 @@
-import type { AreaTable } from '../types';
+import type { AreaTable } from '@/locales/types';
 
 const debug_logs: AreaTable<'debug_logs'> = {
   title: "Log Debug",

@@ -1,4 +1,4 @@
-import type { AreaTable } from '../types';
+import type { AreaTable } from '@/locales/types';
 
 const local_models: AreaTable<'local_models'> = {
   menu_title: "Model Lokal",

@@ -1,4 +1,4 @@
-import type { AreaTable } from '../types';
+import type { AreaTable } from '@/locales/types';
 
 const shell: AreaTable<'shell'> = {
   update_available: "Versi baru tersedia.",

@@ -1,4 +1,4 @@
-import type { AreaTable } from '../types';
+import type { AreaTable } from '@/locales/types';
 
 const assistants: AreaTable<'assistants'> = {
   form_check_title: "Проверьте форму",

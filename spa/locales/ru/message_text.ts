@@ -1,4 +1,4 @@
-import type { AreaTable } from '../types';
+import type { AreaTable } from '@/locales/types';
 
 const message_text: AreaTable<'message_text'> = {
   copy_code: "Копировать код",

@@ -1,4 +1,4 @@
-import type { AreaTable } from '../types';
+import type { AreaTable } from '@/locales/types';
 
 const local_chat: AreaTable<'local_chat'> = {
   title: "本地对话",

@@ -1,4 +1,4 @@
-import type { AreaTable } from '../types';
+import type { AreaTable } from '@/locales/types';
 
 const titlebar: AreaTable<'titlebar'> = {
   minimize: "最小化",

@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { MemoryStorage } from '../../test/memory-storage';
+import { MemoryStorage } from '@/test/memory-storage';
 import { loadImagesOf, reloadLoadedImages } from './loaded-images';
 
 describe('remembered "Load image" choices', () => {

@@ -1,6 +1,6 @@
 import { useStore } from 'zustand';
 import { createStore } from 'zustand/vanilla';
-import { readItem, writeItem } from '../../lib/storage';
+import { readItem, writeItem } from '@/lib/storage';
 
 /**
  * The messages whose pictures from outside the service the reader chose to load ("Load image"):

@@ -1,3 +1,3 @@
-import { MainLayout } from '../../screens/MainLayout';
+import { MainLayout } from '@/screens/MainLayout';
 
 export default MainLayout;

@@ -1,5 +1,5 @@
-import { GroupFormScreen } from '../../screens/assistants/GroupFormScreen';
-import { RequireSession } from '../../screens/RequireSession';
+import { GroupFormScreen } from '@/screens/assistants/GroupFormScreen';
+import { RequireSession } from '@/screens/RequireSession';
 
 export default function AssistantFolderCreateRoute() {
   return (

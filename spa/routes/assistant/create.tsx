@@ -1,5 +1,5 @@
-import { AssistantFormScreen } from '../../screens/assistants/AssistantFormScreen';
-import { RequireSession } from '../../screens/RequireSession';
+import { AssistantFormScreen } from '@/screens/assistants/AssistantFormScreen';
+import { RequireSession } from '@/screens/RequireSession';
 
 export default function AssistantCreateRoute() {
   return (

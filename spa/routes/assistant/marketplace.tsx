@@ -1,5 +1,5 @@
-import { MarketplaceScreen } from '../../screens/assistants/MarketplaceScreen';
-import { RequireSession } from '../../screens/RequireSession';
+import { MarketplaceScreen } from '@/screens/assistants/MarketplaceScreen';
+import { RequireSession } from '@/screens/RequireSession';
 
 export default function AssistantMarketplaceRoute() {
   return (

@@ -1,3 +1,3 @@
-import { LocalChatScreen } from '../../screens/local-chat/LocalChatScreen';
+import { LocalChatScreen } from '@/screens/local-chat/LocalChatScreen';
 
 export default LocalChatScreen;

@@ -1,3 +1,3 @@
-import { OAuthCallbackScreen } from '../../screens/auth/OAuthCallbackScreen';
+import { OAuthCallbackScreen } from '@/screens/auth/OAuthCallbackScreen';
 
 export default OAuthCallbackScreen;

@@ -1,9 +1,9 @@
 import type { Dispatch } from 'react';
 import { useTranslation } from 'react-i18next';
-import type { NeuralNetwork } from '../../api/assistants';
-import { sameId } from '../../api/chat-records';
-import { formModelsOf, isLocalNetwork, messageTypesOf, networkDisplayName, temperatureRangeOf, type AssistantFormValues } from '../../model/assistant-form';
-import { TextField } from '../../ui';
+import type { NeuralNetwork } from '@/api/assistants';
+import { sameId } from '@/api/chat-records';
+import { formModelsOf, isLocalNetwork, messageTypesOf, networkDisplayName, temperatureRangeOf, type AssistantFormValues } from '@/model/assistants/assistant-form';
+import { TextField } from '@/ui';
 import { ceilingOf, chosenModel, type FormAction } from './form-state';
 import { LocalModelField } from './LocalModelField';
 import { SelectField } from './SelectField';

@@ -1,9 +1,9 @@
 import { useEffect, useMemo, useReducer, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useSearchParams } from 'react-router-dom';
-import type { NeuralNetwork } from '../../api/assistants';
-import { sameId, type AssistantRecord } from '../../api/chat-records';
-import { isLocalLlmSupported } from '../../lib/desktop-bridge';
+import type { NeuralNetwork } from '@/api/assistants';
+import { sameId, type AssistantRecord } from '@/api/chat-records';
+import { isLocalLlmSupported } from '@/model/local-ai/catalog';
 import {
   editAssistantBody,
   formNetworkList,
@@ -12,9 +12,9 @@ import {
   validateAssistantForm,
   type AssistantFormValues,
   type FormProblem,
-} from '../../model/assistant-form';
-import { takeStashedAssistant, UserAssistantsModel } from '../../model/assistants';
-import { Button, Dialog, Spinner } from '../../ui';
+} from '@/model/assistants/assistant-form';
+import { takeStashedAssistant, UserAssistantsModel } from '@/model/assistants/assistants';
+import { Button, Dialog, Spinner } from '@/ui';
 import { AssistantFormFields } from './AssistantFormFields';
 import { emptyFormValues, formReducer, valuesOfAssistant } from './form-state';
 import { useGoBack } from './navigation';

@@ -1,14 +1,14 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
-import type { NeuralNetwork } from '../../api/assistants';
-import { idText, sameId, type AssistantRecord } from '../../api/chat-records';
-import { resolveAssistantProfileImageUrl } from '../../lib/media-urls';
-import { formModelsOf } from '../../model/assistant-form';
-import { AssistantFoldersModel, useAssistantFolders } from '../../model/assistant-folders';
-import { stashAssistantForEdit, UserAssistantsModel, useUserAssistants } from '../../model/assistants';
-import { Avatar, ConfirmDialog, ListRow, Sheet, Spinner } from '../../ui';
-import { Menu } from '../../ui/Menu';
+import type { NeuralNetwork } from '@/api/assistants';
+import { idText, sameId, type AssistantRecord } from '@/api/chat-records';
+import { resolveAssistantProfileImageUrl } from '@/lib/media-urls';
+import { formModelsOf } from '@/model/assistants/assistant-form';
+import { AssistantFoldersModel, useAssistantFolders } from '@/model/assistants/assistant-folders';
+import { stashAssistantForEdit, UserAssistantsModel, useUserAssistants } from '@/model/assistants/assistants';
+import { Avatar, ConfirmDialog, ListRow, Sheet, Spinner } from '@/ui';
+import { Menu } from '@/ui/Menu';
 import { assistantFormPath, groupFormPath } from './navigation';
 
 /** The model an assistant runs on, by its catalogue name when the catalogue is at hand. */

@@ -1,11 +1,12 @@
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useNavigate } from 'react-router-dom';
-import { WEB_FOLDER_PREVIEW_LIMIT } from '../../lib/web-shell-panels';
-import { AssistantFoldersModel, useAssistantFolders } from '../../model/assistant-folders';
-import { UserAssistantsModel, useUserAssistants } from '../../model/assistants';
-import { buttonClass, EmptyState, PageHeader, Spinner } from '../../ui';
-import { Menu } from '../../ui/Menu';
+import { WEB_FOLDER_PREVIEW_LIMIT } from '@/lib/web-shell-panels';
+import { AssistantFoldersModel, useAssistantFolders } from '@/model/assistants/assistant-folders';
+import { UserAssistantsModel, useUserAssistants } from '@/model/assistants/assistants';
+import { buttonClass, EmptyState, Spinner } from '@/ui';
+import { PageHeader } from '@/screens/shell/PageHeader';
+import { Menu } from '@/ui/Menu';
 import { AssistantRow } from './AssistantRow';
 import { GroupCard } from './GroupCard';
 import { assistantFormPath, groupFormPath, GROUPS_PATH, marketplacePath } from './navigation';

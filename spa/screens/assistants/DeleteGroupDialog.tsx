@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
-import type { AssistantGroup } from '../../api/assistants';
-import { AssistantFoldersModel } from '../../model/assistant-folders';
-import { ConfirmDialog } from '../../ui';
+import type { AssistantGroup } from '@/api/assistants';
+import { AssistantFoldersModel } from '@/model/assistants/assistant-folders';
+import { ConfirmDialog } from '@/ui';
 
 /** Asks before deleting a group; its assistants stay, without a group. */
 export function DeleteGroupDialog({ group, onClose, onDeleted }: { group: AssistantGroup; onClose: () => void; onDeleted?: () => void }) {

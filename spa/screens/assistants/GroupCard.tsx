@@ -1,10 +1,10 @@
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
-import type { AssistantGroup } from '../../api/assistants';
-import type { AssistantRecord } from '../../api/chat-records';
-import { resolveAssistantProfileImageUrl } from '../../lib/media-urls';
-import { DEFAULT_GROUP_COLOR } from '../../model/assistant-folders';
-import { Avatar } from '../../ui';
+import type { AssistantGroup } from '@/api/assistants';
+import type { AssistantRecord } from '@/api/chat-records';
+import { resolveAssistantProfileImageUrl } from '@/lib/media-urls';
+import { DEFAULT_GROUP_COLOR } from '@/model/assistants/assistant-folders';
+import { Avatar } from '@/ui';
 import { groupPath } from './navigation';
 
 const PREVIEW = 3;

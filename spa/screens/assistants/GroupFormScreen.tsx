@@ -1,8 +1,8 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useSearchParams } from 'react-router-dom';
-import { AssistantFoldersModel, DEFAULT_GROUP_COLOR, GROUP_COLORS, useAssistantFolders } from '../../model/assistant-folders';
-import { Button, Dialog, Spinner, TextField } from '../../ui';
+import { AssistantFoldersModel, DEFAULT_GROUP_COLOR, GROUP_COLORS, useAssistantFolders } from '@/model/assistants/assistant-folders';
+import { Button, Dialog, Spinner, TextField } from '@/ui';
 import { GROUPS_PATH, useGoBack } from './navigation';
 import { OverlayPage } from './OverlayPage';
 import './assistants.css';

@@ -1,8 +1,8 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { DESKTOP_LOCAL_MODELS, findLocalModel } from '../../lib/local-models';
-import { Button } from '../../ui';
-import { LocalModelSelectSheet } from '../local-models/LocalModelSelectSheet';
+import { DESKTOP_LOCAL_MODELS, findLocalModel } from '@/model/local-ai/catalog';
+import { Button } from '@/ui';
+import { LocalModelSelectSheet } from '@/screens/local-models/LocalModelSelectSheet';
 
 /** The model of a local assistant: one of the models installed on this computer, picked from the catalogue. */
 export function LocalModelField({ value, onChange }: { value: string | null; onChange: (id: string | null) => void }) {

@@ -1,8 +1,9 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useSearchParams } from 'react-router-dom';
-import { getMarketplaceCategories, type MarketplaceAgent, type MarketplaceQuery } from '../../api/assistants';
-import { Button, EmptyState, PageHeader, Sheet, Spinner } from '../../ui';
+import { getMarketplaceCategories, type MarketplaceAgent, type MarketplaceQuery } from '@/api/assistants';
+import { Button, EmptyState, Sheet, Spinner } from '@/ui';
+import { PageHeader } from '@/screens/shell/PageHeader';
 import { SearchField } from './SearchField';
 import { SelectField } from './SelectField';
 import { UseAgentDialog } from './UseAgentDialog';

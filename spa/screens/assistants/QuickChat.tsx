@@ -1,12 +1,12 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
-import { updateQuickChatSettings, type NeuralNetwork } from '../../api/assistants';
-import { sameId } from '../../api/chat-records';
-import { chatModelsOf, isLocalNetwork, networkDisplayName } from '../../model/assistant-form';
-import { QuickChat } from '../../model/quick-chat';
-import { session, useSession } from '../../model/session';
-import { Button, Dialog, Spinner } from '../../ui';
+import { updateQuickChatSettings, type NeuralNetwork } from '@/api/assistants';
+import { sameId } from '@/api/chat-records';
+import { chatModelsOf, isLocalNetwork, networkDisplayName } from '@/model/assistants/assistant-form';
+import { QuickChat } from '@/model/assistants/quick-chat';
+import { session, useSession } from '@/model/session/session';
+import { Button, Dialog, Spinner } from '@/ui';
 import { chatPath } from './navigation';
 import { SelectField } from './SelectField';
 import { useNetworks } from './use-networks';

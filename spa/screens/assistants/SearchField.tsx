@@ -1,5 +1,5 @@
 import { useTranslation } from 'react-i18next';
-import { CloseIcon, IconButton } from '../../ui';
+import { CloseIcon, IconButton } from '@/ui';
 
 /** A search box: the label is its placeholder and accessible name; a clear button once it has text. */
 export function SearchField({ value, onChange, label }: { value: string; onChange: (value: string) => void; label: string }) {

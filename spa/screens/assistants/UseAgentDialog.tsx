@@ -1,12 +1,12 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useMarketplaceAgent, type MarketplaceAgent } from '../../api/assistants';
-import { failureOf, nonEmptyText } from '../../api/auth-errors';
-import { sameId } from '../../api/chat-records';
-import { toast } from '../../lib/toast';
-import { chatModelsOf, isLocalNetwork, networkDisplayName } from '../../model/assistant-form';
-import { notifyAssistantCatalogUpsert } from '../../model/assistants';
-import { Button, Dialog, Spinner } from '../../ui';
+import { useMarketplaceAgent, type MarketplaceAgent } from '@/api/assistants';
+import { failureOf, nonEmptyText } from '@/api/auth-errors';
+import { sameId } from '@/api/chat-records';
+import { toast } from '@/lib/toast';
+import { chatModelsOf, isLocalNetwork, networkDisplayName } from '@/model/assistants/assistant-form';
+import { notifyAssistantCatalogUpsert } from '@/model/assistants/assistants';
+import { Button, Dialog, Spinner } from '@/ui';
 import { SelectField } from './SelectField';
 import { useNetworks } from './use-networks';
 

@@ -1,10 +1,10 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/client';
-import { AssistantFoldersModel } from '../../model/assistant-folders';
-import { UserAssistantsModel } from '../../model/assistants';
-import { fakeAdapter, type FakeReply, type FakeRequest } from '../../test/fake-http';
-import { renderScreen } from '../../test/render';
+import { apiClient } from '@/api/client';
+import { AssistantFoldersModel } from '@/model/assistants/assistant-folders';
+import { UserAssistantsModel } from '@/model/assistants/assistants';
+import { fakeAdapter, type FakeReply, type FakeRequest } from '@/test/fake-http';
+import { renderScreen } from '@/test/render';
 import { AssistantFormScreen } from './AssistantFormScreen';
 import { MarketplaceScreen } from './MarketplaceScreen';
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { NeuralNetwork } from '../../api/assistants';
-import type { AssistantFormValues } from '../../model/assistant-form';
+import type { NeuralNetwork } from '@/api/assistants';
+import type { AssistantFormValues } from '@/model/assistants/assistant-form';
 import { emptyFormValues, formReducer, valuesOfAssistant, type FormAction } from './form-state';
 
 const scripted: NeuralNetwork = {

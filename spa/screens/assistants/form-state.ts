@@ -3,8 +3,8 @@
  * the screen so that the rules (a network choice resets the model, a model choice sets length,
  * temperature and message types, instructions replace a file) can be followed without a render.
  */
-import type { NeuralNetwork } from '../../api/assistants';
-import { idText, sameId, type AssistantRecord, type Id, type MessageType } from '../../api/chat-records';
+import type { NeuralNetwork } from '@/api/assistants';
+import { idText, sameId, type AssistantRecord, type Id, type MessageType } from '@/api/chat-records';
 import {
   DEFAULT_MAX_TOKENS,
   formModelsOf,
@@ -13,7 +13,7 @@ import {
   messageTypesOf,
   temperatureRangeOf,
   type AssistantFormValues,
-} from '../../model/assistant-form';
+} from '@/model/assistants/assistant-form';
 
 export type FormAction =
   | { type: 'network'; network: NeuralNetwork }

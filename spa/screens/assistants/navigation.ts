@@ -1,8 +1,8 @@
 /** Addresses of the assistant screens, and the way back from an overlay. */
 import { useCallback } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
-import type { Id } from '../../api/chat-records';
-import { hasAppHistory } from '../../router/use-way-back';
+import type { Id } from '@/api/chat-records';
+import { hasAppHistory } from '@/router/use-way-back';
 
 export const ASSISTANTS_PATH = '/assistants';
 export const GROUPS_PATH = '/assistant-groups';

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { AssistantGroup } from '../../api/assistants';
-import type { AssistantRecord } from '../../api/chat-records';
+import type { AssistantGroup } from '@/api/assistants';
+import type { AssistantRecord } from '@/api/chat-records';
 import { assistantSections } from './sections';
 
 const groups: AssistantGroup[] = [

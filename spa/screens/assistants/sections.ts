@@ -1,6 +1,6 @@
 /** How the assistants screen arranges the user's assistants: groups first, then the rest. */
-import type { AssistantGroup } from '../../api/assistants';
-import { idText, sameId, type AssistantRecord } from '../../api/chat-records';
+import type { AssistantGroup } from '@/api/assistants';
+import { idText, sameId, type AssistantRecord } from '@/api/chat-records';
 
 export interface GroupSection {
   group: AssistantGroup;

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { getMarketplaceAgents, type MarketplaceAgent, type MarketplaceQuery } from '../../api/assistants';
+import { getMarketplaceAgents, type MarketplaceAgent, type MarketplaceQuery } from '@/api/assistants';
 
 export const MARKETPLACE_SEARCH_DELAY_MS = 350;
 

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
-import type { NeuralNetwork } from '../../api/assistants';
-import { UserAssistantsModel, type AssistantsModelApi } from '../../model/assistants';
+import type { NeuralNetwork } from '@/api/assistants';
+import { UserAssistantsModel, type AssistantsModelApi } from '@/model/assistants/assistants';
 
 export interface NetworksView {
   /** null while loading or after a failure. */

@@ -1,13 +1,14 @@
 import { useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useLocation, useNavigate } from 'react-router-dom';
-import { changePassword } from '../../api/profile';
-import { messageOf } from '../../api/auth-errors';
-import { toast } from '../../lib/toast';
+import { changePassword } from '@/api/profile';
+import { messageOf } from '@/api/auth-errors';
+import { toast } from '@/lib/toast';
 import { AuthMessage } from './AuthCard';
 import { changePasswordProblem, MIN_PASSWORD_LENGTH } from './form-rules';
 import './auth.css';
-import { Button, PageHeader, TextField } from '../../ui';
+import { Button, TextField } from '@/ui';
+import { PageHeader } from '@/screens/shell/PageHeader';
 
 export function ChangePasswordScreen() {
   const { t } = useTranslation();

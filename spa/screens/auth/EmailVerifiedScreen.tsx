@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
 import { AuthCard } from './AuthCard';
-import { Button, buttonClass } from '../../ui';
+import { Button, buttonClass } from '@/ui';
 
 /** Address of the mobile application's own landing page. */
 export const MOBILE_APP_EMAIL_VERIFIED_URL = 'quorblemobile://email-verified';

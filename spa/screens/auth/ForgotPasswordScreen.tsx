@@ -1,10 +1,10 @@
 import { useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
-import { forgotPassword } from '../../api/auth';
-import { AuthRequestError } from '../../api/auth-errors';
+import { forgotPassword } from '@/api/auth';
+import { AuthRequestError } from '@/api/auth-errors';
 import { AuthCard, AuthMessage } from './AuthCard';
-import { Button, TextField } from '../../ui';
+import { Button, TextField } from '@/ui';
 
 type Outcome = { kind: 'sent' } | { kind: 'throttled'; seconds: number | null } | { kind: 'failed' };
 

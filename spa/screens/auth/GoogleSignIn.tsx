@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
-import { isGoogleAuthEnabled } from '../../lib/config';
-import { startGoogleSignIn } from '../../model/session-google';
-import { Button } from '../../ui';
+import { isGoogleAuthEnabled } from '@/lib/config';
+import { startGoogleSignIn } from '@/model/session/session-google';
+import { Button } from '@/ui';
 
 /** "Or continue with" and the Google control; nothing when the build has no Google client. */
 export function GoogleSignIn() {

@@ -1,12 +1,12 @@
 import { useEffect, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, Navigate, useNavigate, useSearchParams } from 'react-router-dom';
-import { checkTwoFactorRequired } from '../../api/auth';
-import { session, useSession } from '../../model/session';
+import { checkTwoFactorRequired } from '@/api/auth';
+import { session, useSession } from '@/model/session/session';
 import { AuthCard, AuthMessage } from './AuthCard';
 import { GoogleSignIn } from './GoogleSignIn';
 import { canSubmitLogin, cleanTotpCode, isUnverifiedEmailError, signedInTarget, verifyEmailPath } from './form-rules';
-import { Button, TextField } from '../../ui';
+import { Button, TextField } from '@/ui';
 
 export function LoginScreen() {
   const { t } = useTranslation();

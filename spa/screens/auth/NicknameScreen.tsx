@@ -1,12 +1,13 @@
 import { useEffect, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-import { checkUsername, updateProfile, type UsernameCheck } from '../../api/profile';
-import { messageOf } from '../../api/auth-errors';
-import { toast } from '../../lib/toast';
-import { session, useSession } from '../../model/session';
+import { checkUsername, updateProfile, type UsernameCheck } from '@/api/profile';
+import { messageOf } from '@/api/auth-errors';
+import { toast } from '@/lib/toast';
+import { session, useSession } from '@/model/session/session';
 import { AuthMessage } from './AuthCard';
 import './auth.css';
-import { Button, PageHeader, TextField } from '../../ui';
+import { Button, TextField } from '@/ui';
+import { PageHeader } from '@/screens/shell/PageHeader';
 
 export const NICKNAME_CHECK_DELAY_MS = 300;
 export const NICKNAME_MIN_CHECK_LENGTH = 3;

@@ -1,10 +1,10 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useLocation, useNavigate } from 'react-router-dom';
-import { session } from '../../model/session';
-import { completeOAuthCallback, type CallbackOutcome } from '../../model/session-google';
+import { session } from '@/model/session/session';
+import { completeOAuthCallback, type CallbackOutcome } from '@/model/session/session-google';
 import { AuthCard, AuthMessage } from './AuthCard';
-import { Spinner } from '../../ui';
+import { Spinner } from '@/ui';
 
 /** Where the browser's Google sign-in returns to. */
 export function OAuthCallbackScreen() {

@@ -1,10 +1,10 @@
 import { useEffect, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useNavigate } from 'react-router-dom';
-import { session, useSession } from '../../model/session';
+import { session, useSession } from '@/model/session/session';
 import { AuthCard, AuthMessage } from './AuthCard';
 import { canSubmitRegistration, verifyEmailPath } from './form-rules';
-import { Button, TextField } from '../../ui';
+import { Button, TextField } from '@/ui';
 
 export function RegisterScreen() {
   const { t } = useTranslation();

@@ -1,10 +1,10 @@
 import { useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useSearchParams } from 'react-router-dom';
-import { resetPassword } from '../../api/auth';
-import { messageOf } from '../../api/auth-errors';
+import { resetPassword } from '@/api/auth';
+import { messageOf } from '@/api/auth-errors';
 import { AuthCard, AuthMessage } from './AuthCard';
-import { Button, TextField } from '../../ui';
+import { Button, TextField } from '@/ui';
 
 export function ResetPasswordScreen() {
   const { t } = useTranslation();

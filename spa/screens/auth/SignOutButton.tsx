@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
-import { session } from '../../model/session';
-import { Button } from '../../ui';
+import { session } from '@/model/session/session';
+import { Button } from '@/ui';
 
 /** "Sign out" for the profile screen: forgets the tokens and the user's records on this device. */
 export function SignOutButton() {

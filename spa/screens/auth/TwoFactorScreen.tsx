@@ -1,14 +1,14 @@
-import { useEffect, useRef, useState, type FormEvent } from 'react';
+import { useEffect, useState, type FormEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-import { confirmTwoFactor, disableTwoFactor, enrollTwoFactor, getTwoFactorStatus, type TwoFactorEnrolment } from '../../api/two-factor';
-import { messageOf } from '../../api/auth-errors';
-import { toast } from '../../lib/toast';
+import { confirmTwoFactor, disableTwoFactor, enrollTwoFactor, getTwoFactorStatus, type TwoFactorEnrolment } from '@/api/two-factor';
+import { messageOf } from '@/api/auth-errors';
+import { toast } from '@/lib/toast';
 import { AuthMessage } from './AuthCard';
 import { cleanTotpCode, TOTP_LENGTH } from './form-rules';
 import './auth.css';
-import { Button, PageHeader, TextField } from '../../ui';
-
-export const COPIED_MARK_MS = 1500;
+import { Button, TextField } from '@/ui';
+import { PageHeader } from '@/screens/shell/PageHeader';
+import { useCopyText } from '@/ui/use-copy-text';
 
 type Status = 'loading' | 'on' | 'off' | 'unknown';
 
@@ -24,8 +24,7 @@ export function TwoFactorScreen() {
   const [code, setCode] = useState('');
   const [busy, setBusy] = useState(false);
   const [problem, setProblem] = useState<string | null>(null);
-  const [copied, setCopied] = useState(false);
-  const copiedTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
+  const { copied, copy } = useCopyText();
 
   useEffect(() => {
     let current = true;
@@ -39,7 +38,6 @@ export function TwoFactorScreen() {
     );
     return () => {
       current = false;
-      clearTimeout(copiedTimer.current);
     };
     // Loaded once per visit of the screen, not again when the language changes.
   }, []);
@@ -87,17 +85,8 @@ export function TwoFactorScreen() {
     }
   };
 
-  const copySecret = async () => {
-    if (!enrolment) return;
-    try {
-      await navigator.clipboard.writeText(enrolment.secret);
-      setCopied(true);
-      clearTimeout(copiedTimer.current);
-      copiedTimer.current = setTimeout(() => setCopied(false), COPIED_MARK_MS);
-    } catch {
-      // Without clipboard access the key stays on screen to type in.
-    }
-  };
+  // Without clipboard access the key stays on screen to type in.
+  const copySecret = () => (enrolment ? copy(enrolment.secret) : Promise.resolve());
 
   const askingCode = status === 'on' || enrolment !== null;
 

@@ -1,9 +1,9 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useSearchParams } from 'react-router-dom';
-import { session, type ResendResult } from '../../model/session';
+import { session, type ResendResult } from '@/model/session/session';
 import { AuthCard, AuthMessage } from './AuthCard';
-import { Button } from '../../ui';
+import { Button } from '@/ui';
 
 export function VerifyEmailScreen() {
   const { t } = useTranslation();

@@ -1,11 +1,11 @@
 import { memo, useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
-import { idText, messageText, parseTime, type MessageRecord, type Reaction } from '../../api/chat-records';
-import { answerState, isPendingAnswer, isPlaceholderQuestion, type Block } from '../../model/chat-blocks';
-import { loadImagesOf, useImagesLoaded } from '../../model/chat/loaded-images';
-import { Avatar } from '../../ui';
-import { PinIcon } from '../icons/ChatIcons';
-import { MessageCitations, MessageText } from '../../ui/markdown';
+import { idText, messageText, parseTime, type MessageRecord, type Reaction } from '@/api/chat-records';
+import { answerState, isPendingAnswer, isPlaceholderQuestion, type Block } from '@/model/chat/chat-blocks';
+import { loadImagesOf, useImagesLoaded } from '@/model/chat/loaded-images';
+import { Avatar } from '@/ui';
+import { PinIcon } from '@/ui/icons/chat';
+import { MessageCitations, MessageText } from '@/ui/markdown';
 import { AnswerActions, AnswerStatusLine, RetrySend } from './composer/AnswerExtras';
 
 export interface BlockView {

@@ -1,8 +1,8 @@
 import { forwardRef, useImperativeHandle, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Virtuoso, type VirtuosoHandle } from 'react-virtuoso';
-import type { Block } from '../../model/chat-blocks';
-import { Spinner } from '../../ui';
+import type { Block } from '@/model/chat/chat-blocks';
+import { Spinner } from '@/ui';
 import { useFirstItemIndex } from './first-item-index';
 import { AT_BOTTOM_PX, useFollowBottom } from './follow-bottom';
 import { MessageBlock } from './MessageBlock';

@@ -1,12 +1,13 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router-dom';
-import * as api from '../../api/contacts';
-import type { Contact } from '../../api/contacts';
-import { toast } from '../../lib/toast';
-import { contactsCache } from '../../model/contacts-cache';
-import { PresenceModel, usePresence } from '../../model/presence';
-import { Avatar, Button, EmptyState, PageHeader, Spinner } from '../../ui';
+import * as api from '@/api/contacts';
+import type { Contact } from '@/api/contacts';
+import { toast } from '@/lib/toast';
+import { contactsCache } from '@/model/contacts/contacts-cache';
+import { PresenceModel, usePresence } from '@/model/contacts/presence';
+import { Avatar, Button, EmptyState, Spinner } from '@/ui';
+import { PageHeader } from '@/screens/shell/PageHeader';
 import { PresenceDot } from './PresenceDot';
 import './contacts.css';
 

@@ -1,11 +1,11 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { apiClient } from '../../api/client';
-import { contactsCache } from '../../model/contacts-cache';
-import { PresenceModel } from '../../model/presence';
-import { fakeAdapter, type FakeRequest } from '../../test/fake-http';
-import { renderScreen } from '../../test/render';
+import { apiClient } from '@/api/client';
+import { contactsCache } from '@/model/contacts/contacts-cache';
+import { PresenceModel } from '@/model/contacts/presence';
+import { fakeAdapter, type FakeRequest } from '@/test/fake-http';
+import { renderScreen } from '@/test/render';
 import { ContactsScreen } from './ContactsScreen';
 
 const original = apiClient.defaults.adapter;

@@ -7,11 +7,12 @@ import {
   inviteContactByEmail,
   searchContacts,
   type Contact,
-} from '../../api/contacts';
-import { toast } from '../../lib/toast';
-import { contactsCache } from '../../model/contacts-cache';
-import { PresenceModel, usePresence } from '../../model/presence';
-import { Avatar, Button, EmptyState, ListRow, PageHeader, Spinner, TextField } from '../../ui';
+} from '@/api/contacts';
+import { toast } from '@/lib/toast';
+import { contactsCache } from '@/model/contacts/contacts-cache';
+import { PresenceModel, usePresence } from '@/model/contacts/presence';
+import { Avatar, Button, EmptyState, ListRow, Spinner, TextField } from '@/ui';
+import { PageHeader } from '@/screens/shell/PageHeader';
 import { PresenceDot } from './PresenceDot';
 import { useContacts } from './useContacts';
 import './contacts.css';

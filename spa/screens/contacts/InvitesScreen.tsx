@@ -1,10 +1,11 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { acceptChatInvite, declineChatInvite, getChatInvites, type ChatInvite } from '../../api/invites';
-import { sameId } from '../../api/chat-records';
-import { toast } from '../../lib/toast';
-import { ChatGroupsModel } from '../../model/groups';
-import { Button, EmptyState, ListRow, PageHeader, Spinner } from '../../ui';
+import { acceptChatInvite, declineChatInvite, getChatInvites, type ChatInvite } from '@/api/invites';
+import { sameId } from '@/api/chat-records';
+import { toast } from '@/lib/toast';
+import { ChatGroupsModel } from '@/model/chat-list/groups';
+import { Button, EmptyState, ListRow, Spinner } from '@/ui';
+import { PageHeader } from '@/screens/shell/PageHeader';
 import './contacts.css';
 
 /** Chat invitations waiting for an answer; an answered one leaves the list. */

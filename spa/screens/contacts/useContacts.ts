@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useState } from 'react';
-import { listContacts, type Contact } from '../../api/contacts';
-import { contactsCache } from '../../model/contacts-cache';
-import { PresenceModel } from '../../model/presence';
+import { listContacts, type Contact } from '@/api/contacts';
+import { contactsCache } from '@/model/contacts/contacts-cache';
+import { PresenceModel } from '@/model/contacts/presence';
 
 /**
  * The contacts of a scope: the cached list at once, loaded again when it is older than 30 s, when

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { isDesktopHost } from '../../lib/desktop-bridge';
-import { checkForDesktopUpdate } from '../../lib/desktop-update';
+import { isDesktopHost } from '@/model/desktop/host';
+import { checkForDesktopUpdate } from '@/model/desktop-update/flow';
 import './desktop.css';
 
 /** The profile menu's "Check for updates"; the desktop program only, a browser has nothing to update. */

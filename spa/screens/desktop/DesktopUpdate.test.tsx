@@ -2,10 +2,10 @@
 import { act, type ReactElement } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { StoreApi } from 'zustand/vanilla';
-import { createDesktopUpdateFlow } from '../../lib/desktop-update';
-import { createDesktopUpdateStore, type DesktopUpdateState } from '../../model/desktop-update';
-import { fakeUpdateHost, installHost, uninstallHost } from '../../test/fake-host';
-import { renderScreen, type RenderedScreen } from '../../test/render';
+import { createDesktopUpdateFlow } from '@/model/desktop-update/flow';
+import { createDesktopUpdateStore, type DesktopUpdateState } from '@/model/desktop-update/store';
+import { fakeUpdateHost, installHost, uninstallHost } from '@/test/fake-host';
+import { renderScreen, type RenderedScreen } from '@/test/render';
 import { CheckForUpdatesRow } from './CheckForUpdatesRow';
 import { DesktopUpdateBanner } from './DesktopUpdateBanner';
 import { DesktopUpdateDialog } from './DesktopUpdateDialog';

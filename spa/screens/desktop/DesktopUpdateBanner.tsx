@@ -1,8 +1,8 @@
 import { useTranslation } from 'react-i18next';
 import type { StoreApi } from 'zustand/vanilla';
-import { installPendingDesktopUpdate } from '../../lib/desktop-update';
-import { DesktopUpdateModel, useDesktopUpdate, type DesktopUpdateState } from '../../model/desktop-update';
-import { Button } from '../../ui';
+import { installPendingDesktopUpdate } from '@/model/desktop-update/flow';
+import { DesktopUpdateModel, useDesktopUpdate, type DesktopUpdateState } from '@/model/desktop-update/store';
+import { Button } from '@/ui';
 import './desktop.css';
 
 interface DesktopUpdateBannerProps {

@@ -1,9 +1,9 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { StoreApi } from 'zustand/vanilla';
-import { classifyHostFailure, isUnreachable } from '../../lib/host-failure';
-import { DesktopUpdateModel, useDesktopUpdate, type DesktopUpdateState } from '../../model/desktop-update';
-import { Button, Dialog } from '../../ui';
+import { classifyHostFailure, isUnreachable } from '@/model/desktop/host';
+import { DesktopUpdateModel, useDesktopUpdate, type DesktopUpdateState } from '@/model/desktop-update/store';
+import { Button, Dialog } from '@/ui';
 import './desktop.css';
 
 /** The filled part of the bar never shrinks below this, so a download that just began still shows. */

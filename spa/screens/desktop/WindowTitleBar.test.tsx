@@ -1,8 +1,8 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { deferred, installHost, uninstallHost } from '../../test/fake-host';
-import { renderScreen, type RenderedScreen } from '../../test/render';
+import { deferred, installHost, uninstallHost } from '@/test/fake-host';
+import { renderScreen, type RenderedScreen } from '@/test/render';
 import { TITLEBAR_ROOT_CLASS, WindowTitleBar } from './WindowTitleBar';
 
 let view: RenderedScreen;

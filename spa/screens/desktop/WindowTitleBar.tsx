@@ -1,6 +1,6 @@
 import { useEffect, useState, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-import { getCurrentHostWindow, isDesktopHost, type QuorbleWindow } from '../../lib/desktop-bridge';
+import { getCurrentHostWindow, isDesktopHost, type QuorbleWindow } from '@/model/desktop/host';
 import './desktop.css';
 
 /** Set on the document while the bar is shown, so the layout leaves room for it. */

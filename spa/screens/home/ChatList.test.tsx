@@ -2,10 +2,10 @@
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { VirtuosoMockContext } from 'react-virtuoso';
-import type { ChatGroup } from '../../api/chat-records';
-import { createChatCache } from '../../lib/chat-cache';
-import { createChatGroupsModel, type ChatGroupsDeps } from '../../model/groups';
-import { renderScreen } from '../../test/render';
+import type { ChatGroup } from '@/api/chat-records';
+import { createChatCache } from '@/model/chat-list/chat-cache-db';
+import { createChatGroupsModel, type ChatGroupsDeps } from '@/model/chat-list/groups';
+import { renderScreen } from '@/test/render';
 import { ChatList } from './ChatList';
 
 const daysAgo = (days: number) => new Date(Date.now() - days * 86_400_000).toISOString();

@@ -1,9 +1,9 @@
 import { useTranslation } from 'react-i18next';
-import type { ChatGroup } from '../../api/chat-records';
-import { parseTime } from '../../api/chat-records';
-import { chatPath } from '../../router/route-files';
-import { Avatar, ListRow } from '../../ui';
-import { PinIcon } from '../icons/ChatIcons';
+import type { ChatGroup } from '@/api/chat-records';
+import { parseTime } from '@/api/chat-records';
+import { chatPath } from '@/router/route-files';
+import { Avatar, ListRow } from '@/ui';
+import { PinIcon } from '@/ui/icons/chat';
 
 /** The name a chat is shown under: its own, else "Untitled (id)". */
 export function useChatTitle() {

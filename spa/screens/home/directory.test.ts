@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { ChatGroup, FolderRecord } from '../../api/chat-records';
-import { groupChats } from '../../model/chat-grouping';
+import type { ChatGroup, FolderRecord } from '@/api/chat-records';
+import { groupChats } from '@/model/chat-list/chat-grouping';
 import { directoryRows, type DirectoryRow } from './directory';
 
 const NOW = new Date(2025, 5, 15, 12, 0);

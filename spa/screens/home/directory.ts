@@ -2,9 +2,9 @@
  * The home list as the rows of one virtualised list: section and folder headings, chats, and the
  * "Load more" row of the Older section. Pure, so the order and the paging can be checked alone.
  */
-import { idText, type ChatGroup, type FolderRecord } from '../../api/chat-records';
-import { DATE_SECTIONS, OLDER_PAGE_SIZE, type DateSection, type GroupedChats } from '../../model/chat-grouping';
-import { WEB_FOLDER_PREVIEW_LIMIT } from '../../lib/web-shell-panels';
+import { idText, type ChatGroup, type FolderRecord } from '@/api/chat-records';
+import { DATE_SECTIONS, OLDER_PAGE_SIZE, type DateSection, type GroupedChats } from '@/model/chat-list/chat-grouping';
+import { WEB_FOLDER_PREVIEW_LIMIT } from '@/lib/web-shell-panels';
 
 export type SectionName = 'pinned' | DateSection;
 

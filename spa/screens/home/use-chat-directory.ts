@@ -4,8 +4,8 @@
  * and a refresh.
  */
 import { useEffect, useMemo, useState } from 'react';
-import { isEmptyGrouping, OLDER_PAGE_SIZE, SEARCH_DEBOUNCE_MS } from '../../model/chat-grouping';
-import { ChatGroupsModel, useChatGroups, type ChatGroupsModelApi } from '../../model/groups';
+import { isEmptyGrouping, OLDER_PAGE_SIZE, SEARCH_DEBOUNCE_MS } from '@/model/chat-list/chat-grouping';
+import { ChatGroupsModel, useChatGroups, type ChatGroupsModelApi } from '@/model/chat-list/groups';
 import { directoryRows, nextOlderLimit, type DirectoryRow } from './directory';
 
 export interface ChatDirectory {

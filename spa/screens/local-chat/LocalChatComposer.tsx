@@ -1,7 +1,7 @@
 import { useLayoutEffect, useRef, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-import { SendIcon, StopIcon } from '../icons/LocalAiIcons';
-import { IconButton } from '../../ui';
+import { SendIcon, StopIcon } from '@/ui/icons/local-ai';
+import { IconButton } from '@/ui';
 
 const MIN_HEIGHT = 40;
 const MAX_HEIGHT = 120;

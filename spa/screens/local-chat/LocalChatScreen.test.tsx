@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { fakeHost, installHost, uninstallHost } from '../../test/fake-host';
-import { renderScreen } from '../../test/render';
+import { fakeHost, installHost, uninstallHost } from '@/test/fake-host';
+import { renderScreen } from '@/test/render';
 
 afterEach(() => {
   uninstallHost();

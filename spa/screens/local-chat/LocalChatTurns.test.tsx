@@ -2,13 +2,13 @@
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createStore } from 'zustand/vanilla';
-import type { LocalChatState } from '../../model/local-chat';
-import { renderScreen } from '../../test/render';
+import type { LocalChatState } from '@/model/local-ai/local-chat';
+import { renderScreen } from '@/test/render';
 import { LocalChatTurns } from './LocalChatTurns';
 
 // Every stored answer draws this pill holder: counting its renders counts the stored turns' renders.
 const drawnTurns = vi.hoisted(() => new Map<string, number>());
-vi.mock('../speech/ChatMessageSpeaking', () => ({
+vi.mock('@/screens/speech/ChatMessageSpeaking', () => ({
   ChatMessageSpeaking: ({ messageId }: { messageId: string }) => {
     drawnTurns.set(messageId, (drawnTurns.get(messageId) ?? 0) + 1);
     return null;

@@ -1,17 +1,15 @@
-import { memo, useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { memo, useCallback, useEffect, useRef, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useStore } from 'zustand';
 import type { StoreApi } from 'zustand/vanilla';
-import type { LocalChatTurn } from '../../lib/local-chat-storage';
-import type { AnswerStats } from '../../lib/local-llm';
-import type { LocalChatState } from '../../model/local-chat';
-import { EmptyState, IconButton, Spinner } from '../../ui';
-import { CheckIcon, CopyIcon, RegenerateIcon, SpeakerIcon } from '../icons/LocalAiIcons';
-import { ChatMessageSpeaking } from '../speech/ChatMessageSpeaking';
-import { useReadAloudAction } from '../speech/read-aloud';
-
-/** How long the copy button shows that it copied. */
-const COPIED_MARK_MS = 1500;
+import type { LocalChatTurn } from '@/lib/local-chat-storage';
+import type { AnswerStats } from '@/model/local-ai/catalog';
+import type { LocalChatState } from '@/model/local-ai/local-chat';
+import { EmptyState, IconButton, Spinner } from '@/ui';
+import { CheckIcon, CopyIcon, RegenerateIcon, SpeakerIcon } from '@/ui/icons/local-ai';
+import { ChatMessageSpeaking } from '@/screens/speech/ChatMessageSpeaking';
+import { useReadAloudAction } from '@/screens/speech/read-aloud';
+import { useCopyText } from '@/ui/use-copy-text';
 
 function ReadAloudButton({ turn }: { turn: LocalChatTurn }) {
   const action = useReadAloudAction({ id: turn.id, text: turn.content }, () => undefined);
@@ -30,26 +28,14 @@ function ReadAloudButton({ turn }: { turn: LocalChatTurn }) {
 
 function CopyButton({ text }: { text: string }) {
   const { t } = useTranslation();
-  const [copied, setCopied] = useState(false);
-  const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
-  useEffect(() => () => clearTimeout(timer.current), []);
-  const copy = async () => {
-    try {
-      await navigator.clipboard.writeText(text);
-      setCopied(true);
-      clearTimeout(timer.current);
-      timer.current = setTimeout(() => setCopied(false), COPIED_MARK_MS);
-    } catch {
-      // Without clipboard access the answer stays on screen to select by hand.
-    }
-  };
+  const { copied, copy } = useCopyText();
   return (
     <IconButton
       size="sm"
       className="lc-turn__action"
       label={copied ? t('common.copied') : t('common.copy')}
       icon={copied ? <CheckIcon size={16} /> : <CopyIcon size={16} />}
-      onClick={() => void copy()}
+      onClick={() => void copy(text)}
       testId="local-chat-copy"
     />
   );

@@ -1,10 +1,9 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { formatFileSizeBytes } from '../../lib/file-size';
-import { contextOptions, startContextFor, storeContextChoice, trainedContext } from '../../lib/local-context-size';
-import type { LocalModel } from '../../lib/local-models';
-import { LocalLlmRuntime, useLocalLlmRuntime } from '../../model/local-llm-runtime';
-import { LocalModelsModel, useLocalModels } from '../../model/local-models';
+import { formatFileSizeBytes } from '@/lib/file-size';
+import { contextOptions, startContextFor, storeContextChoice, trainedContext, type LocalModel } from '@/model/local-ai/catalog';
+import { LocalLlmRuntime, useLocalLlmRuntime } from '@/model/local-ai/local-llm-runtime';
+import { LocalModelsModel, useLocalModels } from '@/model/local-ai/local-models';
 
 /**
  * The context the model starts with, among the sizes this machine's memory holds. A model loaded

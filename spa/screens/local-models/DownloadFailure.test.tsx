@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
-import { freshRecord } from '../../model/local-models';
-import { renderScreen } from '../../test/render';
+import { freshRecord } from '@/model/local-ai/local-models';
+import { renderScreen } from '@/test/render';
 import { DownloadFailure } from './DownloadFailure';
 
 const failed = (reason: string | null) => ({ ...freshRecord(10, 'error'), error: 'Download failed', reason });

@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
-import { downloadFailureReason } from '../../lib/host-failure';
-import type { DownloadRecord } from '../../model/local-models';
+import { downloadFailureReason } from '@/model/local-ai/catalog';
+import type { DownloadRecord } from '@/model/local-ai/local-models';
 
 /** A failed download's text and, under it, why it failed when the host said. */
 export function DownloadFailure({ record, testId }: { record: DownloadRecord; testId?: string }) {

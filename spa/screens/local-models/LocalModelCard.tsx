@@ -1,12 +1,11 @@
 import { useState, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { isLocalLlmSupported } from '../../lib/desktop-bridge';
-import { formatFileSizeBytes } from '../../lib/file-size';
-import type { LocalModel } from '../../lib/local-models';
-import { LocalModelsModel, useLocalModels, type DownloadRecord } from '../../model/local-models';
+import { isLocalLlmSupported, type LocalModel } from '@/model/local-ai/catalog';
+import { formatFileSizeBytes } from '@/lib/file-size';
+import { LocalModelsModel, useLocalModels, type DownloadRecord } from '@/model/local-ai/local-models';
 import { Link } from 'react-router-dom';
-import { buttonClass, ConfirmDialog, IconButton } from '../../ui';
-import { BinIcon, CheckIcon, DownloadIcon, PauseIcon, PlayIcon } from '../icons/LocalAiIcons';
+import { buttonClass, ConfirmDialog, IconButton } from '@/ui';
+import { BinIcon, CheckIcon, DownloadIcon, PauseIcon, PlayIcon } from '@/ui/icons/local-ai';
 import { DownloadFailure } from './DownloadFailure';
 import { LocalModelProgressBar } from './LocalModelProgressBar';
 import { actionText, runDownloadAction, statusText } from './model-actions';

@@ -1,11 +1,9 @@
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
-import { isLocalLlmSupported } from '../../lib/desktop-bridge';
-import { formatFileSizeBytes } from '../../lib/file-size';
-import { trainedContext } from '../../lib/local-context-size';
-import type { LocalModel } from '../../lib/local-models';
-import { LocalModelsModel, useLocalModels } from '../../model/local-models';
-import { Button, buttonClass, Sheet } from '../../ui';
+import { isLocalLlmSupported, trainedContext, type LocalModel } from '@/model/local-ai/catalog';
+import { formatFileSizeBytes } from '@/lib/file-size';
+import { LocalModelsModel, useLocalModels } from '@/model/local-ai/local-models';
+import { Button, buttonClass, Sheet } from '@/ui';
 import { ContextSizeField } from './ContextSizeField';
 import { DownloadFailure } from './DownloadFailure';
 import { LocalModelProgressBar } from './LocalModelProgressBar';

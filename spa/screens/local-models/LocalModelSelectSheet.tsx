@@ -1,9 +1,9 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { getLocalModels, type LocalModel } from '../../lib/local-models';
-import { LocalModelsModel, useLocalModels } from '../../model/local-models';
-import { Button, Sheet } from '../../ui';
-import { LoadingView } from '../shell/LoadingView';
+import { getLocalModels, type LocalModel } from '@/model/local-ai/catalog';
+import { LocalModelsModel, useLocalModels } from '@/model/local-ai/local-models';
+import { Button, Sheet } from '@/ui';
+import { LoadingView } from '@/screens/shell/LoadingView';
 import { LocalModelCard } from './LocalModelCard';
 import { LocalModelDetailSheet } from './LocalModelDetailSheet';
 import './local-models.css';

@@ -1,8 +1,8 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { deferred, fakeHost, installHost, uninstallHost } from '../../test/fake-host';
-import { renderScreen } from '../../test/render';
+import { deferred, fakeHost, installHost, uninstallHost } from '@/test/fake-host';
+import { renderScreen } from '@/test/render';
 
 afterEach(() => {
   uninstallHost();
@@ -52,7 +52,7 @@ async function renderGroup() {
   );
   const { LocalModelsGroup } = await import('./LocalModelsGroup');
   const { LocalModelStatus } = await import('./loaded-model');
-  const { LocalLlmRuntime } = await import('../../model/local-llm-runtime');
+  const { LocalLlmRuntime } = await import('@/model/local-ai/local-llm-runtime');
   const view = await renderScreen([
     {
       path: '/',

@@ -1,10 +1,9 @@
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
-import { isLocalLlmSupported } from '../../lib/desktop-bridge';
-import { getLocalModels } from '../../lib/local-models';
-import { LocalModelsModel, useLocalModels } from '../../model/local-models';
-import { ListRow } from '../../ui';
-import { ProcessorIcon } from '../icons/LocalAiIcons';
+import { isLocalLlmSupported, getLocalModels } from '@/model/local-ai/catalog';
+import { LocalModelsModel, useLocalModels } from '@/model/local-ai/local-models';
+import { ListRow } from '@/ui';
+import { ProcessorIcon } from '@/ui/icons/local-ai';
 import { LoadedModelAction, LoadedModelFacts, useLoadedModel } from './loaded-model';
 
 export const localChatPath = (modelId: string) => `/local-chat/${encodeURIComponent(modelId)}`;

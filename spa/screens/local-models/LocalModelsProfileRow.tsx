@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
-import { isLocalLlmSupported } from '../../lib/desktop-bridge';
-import { ProcessorIcon } from '../icons/LocalAiIcons';
+import { isLocalLlmSupported } from '@/model/local-ai/catalog';
+import { ProcessorIcon } from '@/ui/icons/local-ai';
 import './profile-row.css';
 
 /** The profile menu's way to the local models; only where they can run. */

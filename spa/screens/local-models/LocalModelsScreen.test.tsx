@@ -1,8 +1,8 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { fakeHost, flush, installHost, uninstallHost } from '../../test/fake-host';
-import { renderScreen } from '../../test/render';
+import { fakeHost, flush, installHost, uninstallHost } from '@/test/fake-host';
+import { renderScreen } from '@/test/render';
 
 afterEach(() => {
   uninstallHost();
@@ -114,7 +114,7 @@ describe('LocalModelsScreen', () => {
 
   it('keeps the chosen context for the model and starts the loaded model again with it', async () => {
     const { host, q } = await renderInHost();
-    const { LocalLlmRuntime } = await import('../../model/local-llm-runtime');
+    const { LocalLlmRuntime } = await import('@/model/local-ai/local-llm-runtime');
     await act(() => LocalLlmRuntime.getState().loadModel('qwen2.5-7b'));
     await act(async () => q('[data-testid="local-model-card-qwen2.5-7b"] .lm-card__main')!.click());
     const context = q<HTMLSelectElement>('[data-testid="local-model-context"]')!;

@@ -1,10 +1,10 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link } from 'react-router-dom';
-import { formatFileSizeBytes } from '../../lib/file-size';
-import { getLocalModels, type LocalModel } from '../../lib/local-models';
-import { LocalModelsModel, useLocalModels } from '../../model/local-models';
-import { BackIcon, iconButtonClass } from '../../ui';
+import { formatFileSizeBytes } from '@/lib/file-size';
+import { getLocalModels, type LocalModel } from '@/model/local-ai/catalog';
+import { LocalModelsModel, useLocalModels } from '@/model/local-ai/local-models';
+import { BackIcon, iconButtonClass } from '@/ui';
 import { LocalModelCard } from './LocalModelCard';
 import { LocalModelDetailSheet } from './LocalModelDetailSheet';
 import { LocalModelStatus } from './loaded-model';

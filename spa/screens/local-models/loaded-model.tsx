@@ -1,9 +1,9 @@
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
-import { formatFileSizeBytes } from '../../lib/file-size';
-import { findLocalModel } from '../../lib/local-models';
-import { LocalLlmRuntime, useLocalLlmRuntime } from '../../model/local-llm-runtime';
-import { Button } from '../../ui';
+import { formatFileSizeBytes } from '@/lib/file-size';
+import { findLocalModel } from '@/model/local-ai/catalog';
+import { LocalLlmRuntime, useLocalLlmRuntime } from '@/model/local-ai/local-llm-runtime';
+import { Button } from '@/ui';
 import './loaded-model.css';
 
 /** The memory figure moves while the model's pages are read in; this is often enough to follow it. */

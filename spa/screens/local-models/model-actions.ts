@@ -1,6 +1,6 @@
 import type { TFunction } from 'i18next';
-import type { DownloadStatusName } from '../../lib/local-model-downloads';
-import type { LocalModelsState } from '../../model/local-models';
+import type { DownloadStatusName } from '@/model/local-ai/catalog';
+import type { LocalModelsState } from '@/model/local-ai/local-models';
 
 const KNOWN = ['idle', 'checking', 'downloading', 'paused', 'installed', 'error'] as const;
 type KnownStatus = (typeof KNOWN)[number];

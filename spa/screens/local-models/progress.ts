@@ -1,5 +1,5 @@
 import type { TFunction } from 'i18next';
-import { formatFileSizeBytes } from '../../lib/file-size';
+import { formatFileSizeBytes } from '@/lib/file-size';
 
 export type TimeLeft =
   | { unit: 'seconds'; seconds: number }

@@ -1,7 +1,7 @@
 import { useCallback } from 'react';
 import { useTranslation } from 'react-i18next';
-import { toast } from '../../lib/toast';
-import { LocalModelsModel } from '../../model/local-models';
+import { toast } from '@/lib/toast';
+import { LocalModelsModel } from '@/model/local-ai/local-models';
 
 /** Deletes a model's files; a refusal of the host leaves the model as it was and says so. */
 export function useRemoveModel(): (id: string) => Promise<boolean> {

@@ -1,13 +1,14 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { NOTIFICATION_CATEGORIES } from '../../api/notifications';
-import { getPresence, updatePresence, type OwnPresence, type PresenceUpdate } from '../../api/presence';
-import { toast } from '../../lib/toast';
-import { NotificationPreferencesModel, useNotificationPreferences } from '../../model/notification-preferences';
-import { PresenceModel } from '../../model/presence';
-import { Button, PageHeader, Spinner } from '../../ui';
+import { NOTIFICATION_CATEGORIES } from '@/api/notifications';
+import { getPresence, updatePresence, type OwnPresence, type PresenceUpdate } from '@/api/presence';
+import { toast } from '@/lib/toast';
+import { NotificationPreferencesModel, useNotificationPreferences } from '@/model/notifications/notification-preferences';
+import { PresenceModel } from '@/model/contacts/presence';
+import { Button, Spinner } from '@/ui';
+import { PageHeader } from '@/screens/shell/PageHeader';
 import './notifications.css';
-import { PresenceDot } from '../contacts/PresenceDot';
+import { PresenceDot } from '@/screens/contacts/PresenceDot';
 
 const STATUSES = ['auto', 'online', 'away', 'dnd', 'invisible'] as const;
 const STATUS_EXPIRY = ['off', '30m', '1h', 'today'] as const;

@@ -1,9 +1,9 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { apiClient } from '../../api/client';
-import { NotificationsModel } from '../../model/notifications';
-import { fakeAdapter, type FakeRequest } from '../../test/fake-http';
-import { renderScreen } from '../../test/render';
+import { apiClient } from '@/api/client';
+import { NotificationsModel } from '@/model/notifications/notifications';
+import { fakeAdapter, type FakeRequest } from '@/test/fake-http';
+import { renderScreen } from '@/test/render';
 import { NotificationsScreen } from './NotificationsScreen';
 
 const original = apiClient.defaults.adapter;

@@ -1,13 +1,13 @@
 import { useEffect, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useNavigate } from 'react-router-dom';
-import type { NotificationRecord } from '../../api/notifications';
-import { notificationText } from '../../lib/notification-text';
-import { resolveNotificationTarget, targetAddress } from '../../lib/notification-target';
-import { toast } from '../../lib/toast';
-import { groupedNotifications, isGrouped, type GroupedNotification } from '../../model/notification-grouping';
-import { NotificationsModel, useNotifications } from '../../model/notifications';
-import { Button, EmptyState, Spinner } from '../../ui';
+import type { NotificationRecord } from '@/api/notifications';
+import { notificationText } from '@/model/notifications/notification-text';
+import { resolveNotificationTarget, targetAddress } from '@/model/notifications/notification-target';
+import { toast } from '@/lib/toast';
+import { groupedNotifications, isGrouped, type GroupedNotification } from '@/model/notifications/notification-grouping';
+import { NotificationsModel, useNotifications } from '@/model/notifications/notifications';
+import { Button, EmptyState, Spinner } from '@/ui';
 import { answerableInvite, type InviteAnswer } from './notification-actions';
 import './notifications.css';
 

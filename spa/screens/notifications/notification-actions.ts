@@ -1,8 +1,8 @@
 /** Answering an invitation from the notification list: the request by type, then the read mark. */
-import { acceptContactRequest, declineContactRequest } from '../../api/contacts';
-import { acceptChatInvite, acceptFolderInvite, declineChatInvite, declineFolderInvite } from '../../api/invites';
-import type { Id } from '../../api/chat-records';
-import type { NotificationRecord } from '../../api/notifications';
+import { acceptContactRequest, declineContactRequest } from '@/api/contacts';
+import { acceptChatInvite, acceptFolderInvite, declineChatInvite, declineFolderInvite } from '@/api/invites';
+import type { Id } from '@/api/chat-records';
+import type { NotificationRecord } from '@/api/notifications';
 
 export type InviteAnswer = 'accept' | 'decline';
 

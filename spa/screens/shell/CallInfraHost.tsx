@@ -1,12 +1,12 @@
 import { useEffect, useState } from 'react';
-import { useSession } from '../../model/session';
+import { useSession } from '@/model/session/session';
 import {
   FOREGROUND_RESYNC,
   SIGNED_IN_SERVICES,
   signedInServicesInstalled,
   startSignedInServices,
   type SignedInService,
-} from '../../lib/signed-in-services';
+} from '@/model/session/signed-in-services';
 
 const RESYNC_DEBOUNCE_MS = 1000;
 

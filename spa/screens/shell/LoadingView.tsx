@@ -1,4 +1,4 @@
-import { Spinner } from '../../ui';
+import { Spinner } from '@/ui';
 
 /** A spinner, with a line of text under it when one is given. */
 export function LoadingView({ label }: { label?: string }) {

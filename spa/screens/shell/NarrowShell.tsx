@@ -1,7 +1,7 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Link, useLocation } from 'react-router-dom';
-import { isTopLevel } from '../../router/way-back';
+import { isTopLevel } from '@/router/way-back';
 import { TabBar } from './TabBar';
 
 /**

@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
-import { useAppUpdateGuard } from '../../lib/app-update-guard';
-import { Button } from '../../ui';
+import { useAppUpdateGuard } from '@/lib/app-update-guard';
+import { Button } from '@/ui';
 
 /** "A new version is available." with "Reload", while a newer client waits. */
 export function PageVersionBanner() {

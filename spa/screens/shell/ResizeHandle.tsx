@@ -1,5 +1,5 @@
 import { useRef, type PointerEvent } from 'react';
-import { WEB_PANEL_RESIZE_HIT_PX } from '../../lib/web-shell-panels';
+import { WEB_PANEL_RESIZE_HIT_PX } from '@/lib/web-shell-panels';
 
 interface ResizeHandleProps {
   side: 'left' | 'right';

@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { NavLink, useLocation, useNavigate } from 'react-router-dom';
-import { Menu } from '../../ui/Menu';
+import { Menu } from '@/ui/Menu';
 import { TAB_BAR_ITEMS, TAB_BAR_MORE_ITEMS } from './navigation';
 
 /** The narrow window's way to every list the wide sidebar offers: tabs, and the rest under "More". */

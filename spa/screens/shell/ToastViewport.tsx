@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { useStore } from 'zustand';
-import { toast, toastStore } from '../../lib/toast';
-import { CloseIcon, IconButton } from '../../ui';
+import { toast, toastStore } from '@/lib/toast';
+import { CloseIcon, IconButton } from '@/ui';
 
 /** The visible notices, newest last. Errors and warnings are announced assertively. */
 export function ToastViewport() {

@@ -8,14 +8,14 @@ import {
   WEB_DESKTOP_HEADER_TOOLBAR_CHROME_HEIGHT,
   WEB_DESKTOP_RIGHT_TAB_SLOT_SIZE,
   webShellPanelsStore,
-} from '../../lib/web-shell-panels';
-import { Spinner } from '../../ui';
+} from '@/lib/web-shell-panels';
+import { Spinner } from '@/ui';
 import { SIDEBAR_ITEMS } from './navigation';
 import { ResizeHandle } from './ResizeHandle';
-import { Button } from '../../ui';
+import { Button } from '@/ui';
 
 // The chat list and its virtualised list library load with the signed-in area, not before.
-const ChatList = lazy(() => import('../home/ChatList').then((module) => ({ default: module.ChatList })));
+const ChatList = lazy(() => import('@/screens/home/ChatList').then((module) => ({ default: module.ChatList })));
 
 /** The wide window: left sidebar with the chats, centre column with its toolbar, right panel. */
 export function WideShell({ windowWidth, children }: { windowWidth: number; children: ReactNode }) {

@@ -1,5 +1,5 @@
-import type en from '../../locales/en';
-import { HOME_PATH } from '../../router/route-files';
+import type en from '@/locales/en';
+import { HOME_PATH } from '@/router/route-files';
 
 /** A key of the "screens" area: the title of a screen. */
 export type ScreenTitleKey = `screens.${keyof (typeof en)['screens']}`;

@@ -2,14 +2,14 @@
 import { act } from 'react';
 import { useLocation, type RouteObject } from 'react-router-dom';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
-import { WEB_SHELL_PANELS_KEY } from '../../lib/web-shell-panels';
-import { renderScreen, type RenderedScreen } from '../../test/render';
-import { sessionStore, type SessionState } from '../../model/session';
-import { CallJoinScreen } from '../CallJoinScreen';
-import { MainLayout } from '../MainLayout';
-import { NotFoundScreen } from '../NotFoundScreen';
-import { StartScreen } from '../StartScreen';
-import { TabsLayout } from '../TabsLayout';
+import { WEB_SHELL_PANELS_KEY } from '@/lib/web-shell-panels';
+import { renderScreen, type RenderedScreen } from '@/test/render';
+import { sessionStore, type SessionState } from '@/model/session/session';
+import { CallJoinScreen } from '@/screens/CallJoinScreen';
+import { MainLayout } from '@/screens/MainLayout';
+import { NotFoundScreen } from '@/screens/NotFoundScreen';
+import { StartScreen } from '@/screens/StartScreen';
+import { TabsLayout } from '@/screens/TabsLayout';
 import { CallInfraHost } from './CallInfraHost';
 
 function Where() {

@@ -1,5 +1,5 @@
 import { useEffect } from 'react';
-import { useWayBack } from '../../router/use-way-back';
+import { useWayBack } from '@/router/use-way-back';
 
 // Mouse buttons as the page sees them: 3 is the side button "back", 4 is "forward".
 const MOUSE_BACK = 3;

@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
-import { Tts, useTts } from '../../model/tts';
-import { IconButton } from '../../ui';
-import { PauseIcon, PlayIcon, SoundWaveIcon, StopIcon } from '../icons/LocalAiIcons';
+import { Tts, useTts } from '@/model/speech/tts';
+import { IconButton } from '@/ui';
+import { PauseIcon, PlayIcon, SoundWaveIcon, StopIcon } from '@/ui/icons/local-ai';
 import './speech.css';
 
 /** The pill under the message being read aloud: state, pause or resume where possible, and stop. */

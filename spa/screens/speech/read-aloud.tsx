@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
-import { Tts, useTts } from '../../model/tts';
-import { SpeakerIcon } from '../icons/LocalAiIcons';
+import { Tts, useTts } from '@/model/speech/tts';
+import { SpeakerIcon } from '@/ui/icons/local-ai';
 import type { ReactNode } from 'react';
 
 /** One entry of a message's actions menu. */

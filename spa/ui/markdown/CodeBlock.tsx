@@ -1,15 +1,14 @@
 import type { Root } from 'hast';
 import { toJsxRuntime } from 'hast-util-to-jsx-runtime';
-import { memo, useEffect, useMemo, useReducer, useRef, useState } from 'react';
+import { memo, useEffect, useMemo, useReducer } from 'react';
 import { Fragment, jsx, jsxs } from 'react/jsx-runtime';
 import { useTranslation } from 'react-i18next';
+import { useCopyText } from '@/ui/use-copy-text';
 
 type Highlighter = typeof import('./highlight');
 
 /** Set once the highlighter's chunk has loaded; from then on known grammars highlight while rendering. */
 let highlighter: Highlighter | null = null;
-
-const COPIED_MARK_MS = 1500;
 
 /**
  * The highlighted tree of a block, or null while it shows as plain text: no language, an unknown
@@ -43,21 +42,9 @@ function useHighlighted(code: string, language: string, growing: boolean): Root 
 
 function CopyButton({ code }: { code: string }) {
   const { t } = useTranslation();
-  const [copied, setCopied] = useState(false);
-  const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
-  useEffect(() => () => clearTimeout(timer.current), []);
-  const copy = async () => {
-    try {
-      await navigator.clipboard.writeText(code);
-      setCopied(true);
-      clearTimeout(timer.current);
-      timer.current = setTimeout(() => setCopied(false), COPIED_MARK_MS);
-    } catch {
-      // Without clipboard access the code stays on screen to select by hand.
-    }
-  };
+  const { copied, copy } = useCopyText();
   return (
-    <button type="button" className="md-code__copy" onClick={copy} data-testid="code-copy">
+    <button type="button" className="md-code__copy" onClick={() => void copy(code)} data-testid="code-copy">
       {copied ? t('common.copied') : t('message_text.copy_code')}
     </button>
   );

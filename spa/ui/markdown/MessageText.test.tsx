@@ -1,11 +1,11 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
 import { describe, expect, it, vi } from 'vitest';
-import { renderScreen } from '../../test/render';
+import { renderScreen } from '@/test/render';
 import { grammarFor } from './highlight';
 import { MarkdownBody } from './MarkdownBody';
 import { MessageText } from './MessageText';
-import { renderStreamedMessage } from './stream-harness';
+import { renderStreamedMessage } from '@/test/stream-harness';
 
 // Counts the highlighter's work, to show that re-rendering a message does not highlight again.
 const highlighter = vi.hoisted(() => ({ calls: [] as string[] }));

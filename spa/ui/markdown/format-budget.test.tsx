@@ -6,13 +6,13 @@
  */
 import { act } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { FAKE_WORKER_BUDGET_MS, FAKE_WORKER_GIVES_UP_AT, FakeFormatWorker } from '../../test/fake-format-worker';
-import { renderScreen } from '../../test/render';
+import { FAKE_WORKER_BUDGET_MS, FAKE_WORKER_GIVES_UP_AT, FakeFormatWorker } from '@/test/fake-format-worker';
+import { renderScreen } from '@/test/render';
 import { resetFormatQueue, setFormatWorker, type FormatWorker } from './format-queue';
 import { MarkdownBody } from './MarkdownBody';
 import { MAX_ELEMENTS } from './parse';
 import { MessageText } from './MessageText';
-import { renderStreamedMessage } from './stream-harness';
+import { renderStreamedMessage } from '@/test/stream-harness';
 
 const settle = (check: () => void) =>
   vi.waitFor(

@@ -6,11 +6,11 @@
  */
 import { act } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { renderScreen } from '../../test/render';
+import { renderScreen } from '@/test/render';
 import { MessageCitations } from './Citations';
 import { HOSTILE_CASES, PWN } from './hostile-texts';
 import { MarkdownBody } from './MarkdownBody';
-import { renderStreamedMessage } from './stream-harness';
+import { renderStreamedMessage } from '@/test/stream-harness';
 
 declare global {
   interface Window {

@@ -1,4 +1,4 @@
-import { serviceOrigin } from '../../lib/config';
+import { serviceOrigin } from '@/lib/config';
 import { safeUrl } from './safe-url';
 
 /**

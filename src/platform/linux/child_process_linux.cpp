@@ -1,4 +1,5 @@
 #include "platform/child_process.h"
+#include "platform/child_events.h"
 #include "platform/linux/start_child.h"
 #include "platform/unique_fd.h"
 
@@ -15,7 +16,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <mutex>
 #include <utility>
 
@@ -88,28 +88,6 @@ struct Process {
   bool reaped = false;
 };
 
-class LineSplitter {
- public:
-  template <class Emit>
-  void feed(std::string_view chunk, Emit&& emit) {
-    std::size_t start = 0;
-    for (auto nl = chunk.find('\n'); nl != std::string_view::npos; nl = chunk.find('\n', start)) {
-      partial_.append(chunk.substr(start, nl - start));
-      emit(std::exchange(partial_, {}));
-      start = nl + 1;
-    }
-    partial_.append(chunk.substr(start));
-  }
-
-  template <class Emit>
-  void finish(Emit&& emit) {
-    if (!partial_.empty()) emit(std::exchange(partial_, {}));
-  }
-
- private:
-  std::string partial_;
-};
-
 // Through the system call: the C library's wrapper lacks C linkage in some
 // releases.
 int open_pidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
@@ -123,29 +101,25 @@ bool set_nonblocking(int fd) {
 
 // --- the event stream ---------------------------------------------------------
 
-struct ChildEvents::Impl {
+namespace {
+
+struct LinuxChildEvents final : ChildEvents::Impl {
   struct Stream {
     UniqueFd fd;
-    LineSplitter lines;
-    bool is_stdout;
+    ChildStream which;
   };
+
+  LinuxChildEvents(std::shared_ptr<Process> p, UniqueFd pid_fd, UniqueFd out, UniqueFd err)
+      : process(std::move(p)),
+        pidfd(std::move(pid_fd)),
+        streams{Stream{std::move(out), ChildStream::Stdout}, Stream{std::move(err), ChildStream::Stderr}} {}
 
   std::shared_ptr<Process> process;
   UniqueFd pidfd;
   std::array<Stream, 2> streams;
-  std::deque<ChildEvent> pending;
-  bool finished = false;
-
-  void emit_line(Stream& s, std::string bytes) {
-    if (s.is_stdout) {
-      pending.emplace_back(StdoutLine{std::move(bytes)});
-    } else {
-      pending.emplace_back(StderrLine{std::move(bytes)});
-    }
-  }
 
   void close_stream(Stream& s) {
-    s.lines.finish([&](std::string line) { emit_line(s, std::move(line)); });
+    events.output_ended(s.which);
     s.fd.reset();
   }
 
@@ -153,12 +127,11 @@ struct ChildEvents::Impl {
     std::array<char, ReadChunkBytes> buffer;
     ssize_t const n = ::read(s.fd.get(), buffer.data(), buffer.size());
     if (n > 0) {
-      s.lines.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)),
-                   [&](std::string line) { emit_line(s, std::move(line)); });
+      events.output(s.which, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
       return;
     }
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    if (n < 0) pending.emplace_back(ReadError{errno_text(errno)});
+    if (n < 0) events.read_error(errno_text(errno));
     close_stream(s);
   }
 
@@ -175,8 +148,7 @@ struct ChildEvents::Impl {
       while (left > 0) {
         ssize_t const n = ::read(s.fd.get(), buffer.data(), std::min(left, buffer.size()));
         if (n <= 0) break;
-        s.lines.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)),
-                     [&](std::string line) { emit_line(s, std::move(line)); });
+        events.output(s.which, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
         left -= static_cast<std::size_t>(n);
       }
       close_stream(s);
@@ -186,9 +158,8 @@ struct ChildEvents::Impl {
       std::lock_guard lock(process->mutex);
       end = process->reaped ? Terminated{} : process->reap_locked();
     }
-    pending.emplace_back(end);
     pidfd.reset();
-    finished = true;
+    events.terminated(end);
   }
 
   // Without a working poll there is no telling output from exit: wait for
@@ -201,7 +172,7 @@ struct ChildEvents::Impl {
     finish();
   }
 
-  void pump() {
+  void pump() override {
     std::array<pollfd, 3> fds{};
     std::array<Stream*, 3> owners{};
     nfds_t count = 0;
@@ -215,7 +186,7 @@ struct ChildEvents::Impl {
 
     if (::poll(fds.data(), count, -1) < 0) {
       if (errno == EINTR) return;
-      pending.emplace_back(ReadError{errno_text(errno)});
+      events.read_error(errno_text(errno));
       wait_without_poll();
       return;
     }
@@ -232,21 +203,7 @@ struct ChildEvents::Impl {
   }
 };
 
-ChildEvents::ChildEvents(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-ChildEvents::~ChildEvents() = default;
-ChildEvents::ChildEvents(ChildEvents&&) noexcept = default;
-ChildEvents& ChildEvents::operator=(ChildEvents&&) noexcept = default;
-
-std::optional<ChildEvent> ChildEvents::next() {
-  if (!impl_) return std::nullopt;
-  while (impl_->pending.empty()) {
-    if (impl_->finished) return std::nullopt;
-    impl_->pump();
-  }
-  ChildEvent event = std::move(impl_->pending.front());
-  impl_->pending.pop_front();
-  return event;
-}
+}  // namespace
 
 // --- the handle ---------------------------------------------------------------
 
@@ -345,11 +302,8 @@ Result<Spawned> spawn(std::filesystem::path const& program, std::vector<std::str
     return fail(errno_text(errno));
   }
 
-  auto events = std::make_unique<ChildEvents::Impl>();
-  events->process = process;
-  events->pidfd = std::move(pidfd);
-  events->streams[0] = ChildEvents::Impl::Stream{std::move(out.value().read), {}, true};
-  events->streams[1] = ChildEvents::Impl::Stream{std::move(err.value().read), {}, false};
+  auto events =
+      std::make_unique<LinuxChildEvents>(process, std::move(pidfd), std::move(out.value().read), std::move(err.value().read));
 
   auto child = std::make_unique<Child::Impl>();
   child->process = std::move(process);

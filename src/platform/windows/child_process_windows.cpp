@@ -2,12 +2,12 @@
 
 #include <array>
 #include <atomic>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/child_events.h"
 #include "platform/child_process.h"
 #include "platform/windows/win_handle.h"
 
@@ -116,80 +116,45 @@ class InheritList {
   bool initialized_ = false;
 };
 
-class LineSplitter {
- public:
-  template <class Emit>
-  void feed(std::string_view chunk, Emit&& emit) {
-    std::size_t start = 0;
-    for (auto nl = chunk.find('\n'); nl != std::string_view::npos; nl = chunk.find('\n', start)) {
-      partial_.append(chunk.substr(start, nl - start));
-      // Windows programs end their lines with CR LF; the line is without both.
-      if (!partial_.empty() && partial_.back() == '\r') partial_.pop_back();
-      emit(std::exchange(partial_, {}));
-      start = nl + 1;
-    }
-    partial_.append(chunk.substr(start));
-  }
-
-  template <class Emit>
-  void finish(Emit&& emit) {
-    if (!partial_.empty()) emit(std::exchange(partial_, {}));
-  }
-
- private:
-  std::string partial_;
-};
-
 }  // namespace
 
 // --- the event stream ---------------------------------------------------------
 
-struct ChildEvents::Impl {
+namespace {
+
+struct WindowsChildEvents final : ChildEvents::Impl {
   struct Stream {
     UniqueHandle pipe;
     UniqueHandle ready;  // the overlapped read's event
     OVERLAPPED overlapped{};
     std::array<char, ReadChunkBytes> buffer{};
     bool pending = false;
-    bool is_stdout = true;
-    LineSplitter lines;
+    ChildStream which = ChildStream::Stdout;
   };
 
   UniqueHandle process;
   std::array<Stream, 2> streams;
-  std::deque<ChildEvent> pending;
-  bool finished = false;
 
-  Impl() = default;
-  Impl(Impl const&) = delete;
-  Impl& operator=(Impl const&) = delete;
+  WindowsChildEvents() : ChildEvents::Impl(/*strip_cr=*/true) {
+    streams[1].which = ChildStream::Stderr;
+  }
 
   // A read still in flight writes into this object: it must be over before
   // the memory goes.
-  ~Impl() {
+  ~WindowsChildEvents() override {
     for (auto& s : streams) cancel_read(s);
   }
 
-  void emit_line(Stream& s, std::string bytes) {
-    if (s.is_stdout) {
-      pending.emplace_back(StdoutLine{std::move(bytes)});
-    } else {
-      pending.emplace_back(StderrLine{std::move(bytes)});
-    }
-  }
-
-  void feed(Stream& s, DWORD got) {
-    s.lines.feed(std::string_view(s.buffer.data(), got), [&](std::string line) { emit_line(s, std::move(line)); });
-  }
+  void feed(Stream& s, DWORD got) { events.output(s.which, std::string_view(s.buffer.data(), got)); }
 
   void close_stream(Stream& s) {
-    s.lines.finish([&](std::string line) { emit_line(s, std::move(line)); });
+    events.output_ended(s.which);
     s.pipe.reset();
   }
 
   void read_failed(Stream& s, DWORD err) {
     if (err != ERROR_BROKEN_PIPE && err != ERROR_HANDLE_EOF && err != ERROR_OPERATION_ABORTED) {
-      pending.emplace_back(ReadError{win_error_text(err)});
+      events.read_error(win_error_text(err));
     }
     close_stream(s);
   }
@@ -263,11 +228,10 @@ struct ChildEvents::Impl {
     Terminated end;
     DWORD code = 0;
     if (::GetExitCodeProcess(process.get(), &code)) end.code = static_cast<int>(code);
-    pending.emplace_back(end);
-    finished = true;
+    events.terminated(end);
   }
 
-  void pump() {
+  void pump() override {
     std::array<HANDLE, 3> waits{};
     std::array<Stream*, 3> owners{};
     DWORD count = 0;
@@ -281,7 +245,7 @@ struct ChildEvents::Impl {
     owners[count++] = nullptr;
     DWORD const woke = ::WaitForMultipleObjects(count, waits.data(), FALSE, INFINITE);
     if (woke >= WAIT_OBJECT_0 + count) {
-      pending.emplace_back(ReadError{last_error_text()});
+      events.read_error(last_error_text());
       ::WaitForSingleObject(process.get(), INFINITE);
       finish();
       return;
@@ -296,21 +260,7 @@ struct ChildEvents::Impl {
   }
 };
 
-ChildEvents::ChildEvents(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-ChildEvents::~ChildEvents() = default;
-ChildEvents::ChildEvents(ChildEvents&&) noexcept = default;
-ChildEvents& ChildEvents::operator=(ChildEvents&&) noexcept = default;
-
-std::optional<ChildEvent> ChildEvents::next() {
-  if (!impl_) return std::nullopt;
-  while (impl_->pending.empty()) {
-    if (impl_->finished) return std::nullopt;
-    impl_->pump();
-  }
-  ChildEvent event = std::move(impl_->pending.front());
-  impl_->pending.pop_front();
-  return event;
-}
+}  // namespace
 
 // --- the handle ---------------------------------------------------------------
 
@@ -422,14 +372,13 @@ Result<Spawned> spawn(std::filesystem::path const& program, std::vector<std::str
     return fail(text);
   }
 
-  auto events = std::make_unique<ChildEvents::Impl>();
+  auto events = std::make_unique<WindowsChildEvents>();
   events->process.reset(events_process);
   std::array<PipeEnds*, 2> const pipes{&out.value(), &err.value()};
   for (std::size_t i = 0; i < 2; ++i) {
     auto& s = events->streams[i];
     s.pipe = std::move(pipes[i]->ours);
     s.ready.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    s.is_stdout = i == 0;
     if (!s.ready) {
       auto const text = last_error_text();
       ::TerminateJobObject(job.value().get(), TerminatedExitCode);

@@ -126,8 +126,7 @@ export class Page {
 
 /** Signs in with the seeded account through the sign-in screen. */
 export async function signIn(quorble, page) {
-  await quorble.navigate('quorble://app/login');
-  await quorble.clientReady();
+  await quorble.open('quorble://app/login');
   await page.type('input[type="email"]', ACCOUNT.email);
   await page.type('input[type="password"]', ACCOUNT.password);
   await page.click('button[type="submit"]');

@@ -92,6 +92,22 @@ export class Quorble {
     return this.session.navigate(url);
   }
 
+  /**
+   * Shows `url` in a new document and waits until the client has rendered it. WebKit's driver may
+   * answer a navigation before the load has begun, while the old document is still shown: loading
+   * the same address again would then find the old page's elements, and a click meant for the new
+   * page would land on the one being replaced (and its answer be lost with it). The old document
+   * is marked, so that only a new one counts.
+   */
+  async open(url) {
+    await this.execute('window.__quorbleReplaced = true;');
+    await this.navigate(url);
+    await waitFor('the new document', async () => (await this.execute('return window.__quorbleReplaced !== true;')) || undefined, {
+      timeoutMs: CLIENT_READY_TIMEOUT_MS,
+    });
+    return this.clientReady();
+  }
+
   /** The shown page: its origin, whether the client has rendered into it, whether it sees the host. */
   pageState() {
     return this.execute(`return {

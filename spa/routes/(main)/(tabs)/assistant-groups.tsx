@@ -1,3 +1,3 @@
-import { GroupsScreen } from '../../../screens/assistants/GroupsScreen';
+import { GroupsScreen } from '@/screens/assistants/GroupsScreen';
 
 export default GroupsScreen;

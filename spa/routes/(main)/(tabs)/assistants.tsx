@@ -1,3 +1,3 @@
-import { AssistantsScreen } from '../../../screens/assistants/AssistantsScreen';
+import { AssistantsScreen } from '@/screens/assistants/AssistantsScreen';
 
 export default AssistantsScreen;

@@ -1,4 +1,4 @@
-import { ContactsScreen } from '../../../screens/contacts/ContactsScreen';
+import { ContactsScreen } from '@/screens/contacts/ContactsScreen';
 
 export default function ContactsTabRoute() {
   return <ContactsScreen />;

@@ -1,3 +1,3 @@
-import { GroupScreen } from '../../../screens/assistants/GroupScreen';
+import { GroupScreen } from '@/screens/assistants/GroupScreen';
 
 export default GroupScreen;

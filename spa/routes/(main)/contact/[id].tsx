@@ -1,5 +1,5 @@
 import { useParams } from 'react-router-dom';
-import { ContactScreen } from '../../../screens/contacts/ContactScreen';
+import { ContactScreen } from '@/screens/contacts/ContactScreen';
 
 export default function ContactRoute() {
   const { id = '' } = useParams();

@@ -1,4 +1,4 @@
-import { InvitesScreen } from '../../../screens/contacts/InvitesScreen';
+import { InvitesScreen } from '@/screens/contacts/InvitesScreen';
 
 export default function InvitesRoute() {
   return <InvitesScreen />;

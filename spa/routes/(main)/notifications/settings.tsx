@@ -1,4 +1,4 @@
-import { NotificationSettingsScreen } from '../../../screens/notifications/NotificationSettingsScreen';
+import { NotificationSettingsScreen } from '@/screens/notifications/NotificationSettingsScreen';
 
 export default function NotificationSettingsRoute() {
   return <NotificationSettingsScreen />;

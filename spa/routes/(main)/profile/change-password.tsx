@@ -1,3 +1,3 @@
-import { ChangePasswordScreen } from '../../../screens/auth/ChangePasswordScreen';
+import { ChangePasswordScreen } from '@/screens/auth/ChangePasswordScreen';
 
 export default ChangePasswordScreen;

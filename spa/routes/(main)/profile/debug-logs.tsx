@@ -1,3 +1,3 @@
-import { DebugLogsScreen } from '../../../screens/DebugLogsScreen';
+import { DebugLogsScreen } from '@/screens/DebugLogsScreen';
 
 export default DebugLogsScreen;

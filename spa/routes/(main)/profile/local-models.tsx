@@ -1,3 +1,3 @@
-import { LocalModelsScreen } from '../../../screens/local-models/LocalModelsScreen';
+import { LocalModelsScreen } from '@/screens/local-models/LocalModelsScreen';
 
 export default LocalModelsScreen;

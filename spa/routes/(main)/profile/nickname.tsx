@@ -1,3 +1,3 @@
-import { NicknameScreen } from '../../../screens/auth/NicknameScreen';
+import { NicknameScreen } from '@/screens/auth/NicknameScreen';
 
 export default NicknameScreen;

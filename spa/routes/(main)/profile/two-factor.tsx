@@ -1,3 +1,3 @@
-import { TwoFactorScreen } from '../../../screens/auth/TwoFactorScreen';
+import { TwoFactorScreen } from '@/screens/auth/TwoFactorScreen';
 
 export default TwoFactorScreen;

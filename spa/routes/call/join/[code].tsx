@@ -1,3 +1,3 @@
-import { CallJoinScreen } from '../../../screens/CallJoinScreen';
+import { CallJoinScreen } from '@/screens/CallJoinScreen';
 
 export default CallJoinScreen;

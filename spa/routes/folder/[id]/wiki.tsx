@@ -1,4 +1,4 @@
-import { PlaceholderScreen } from '../../../screens/PlaceholderScreen';
+import { PlaceholderScreen } from '@/screens/PlaceholderScreen';
 
 export default function FolderWikiRoute() {
   return <PlaceholderScreen title="screens.folder_wiki" />;

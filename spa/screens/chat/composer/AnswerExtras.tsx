@@ -3,14 +3,14 @@
  * the regenerate control of a finished answer, and the retry of a message the service refused.
  */
 import { useTranslation } from 'react-i18next';
-import { idText, type MessageRecord, type MessageType } from '../../../api/chat-records';
-import { ChatModel, useChat, type ChatModelApi } from '../../../model/chat';
-import { ChatSend } from '../../../model/chat-send';
-import { isPendingAnswer } from '../../../model/chat-blocks';
-import type { SendEngine } from '../../../model/send';
-import { AiStatusModel, statusLineFor, useStatusEntry, type StatusLines } from '../../../model/status-line';
-import { IconButton } from '../../../ui';
-import { RegenerateIcon } from './icons';
+import { idText, type MessageRecord, type MessageType } from '@/api/chat-records';
+import { ChatModel, useChat, type ChatModelApi } from '@/model/chat/chat';
+import { ChatSend } from '@/model/chat/chat-send';
+import { isPendingAnswer } from '@/model/chat/chat-blocks';
+import type { SendEngine } from '@/model/chat/send';
+import { AiStatusModel, statusLineFor, useStatusEntry, type StatusLines } from '@/model/chat/status-line';
+import { IconButton } from '@/ui';
+import { RegenerateIcon } from '@/ui/icons/composer';
 
 /** "Thinking…", "Searching the web…" — while the answer is on its way; "Stopped" once stopped. */
 export function AnswerStatusLine({

@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
-import { CloseIcon, IconButton, Spinner } from '../../../ui';
-import type { Attachment } from '../../../model/file-model';
+import { CloseIcon, IconButton, Spinner } from '@/ui';
+import type { Attachment } from '@/model/chat/file-model';
 
 /** The files of the message being written, each with its upload state and a remove button. */
 export function AttachmentChips({ files, onRemove }: { files: Attachment[]; onRemove(localId: string): void }) {

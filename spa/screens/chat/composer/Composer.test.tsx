@@ -1,12 +1,12 @@
 // @vitest-environment happy-dom
 import { act } from 'react';
 import { describe, expect, it, vi } from 'vitest';
-import type { AssistantRecord } from '../../../api/chat-records';
-import { createChatCache } from '../../../lib/chat-cache';
-import { createChatModel, type ChatDeps } from '../../../model/chat';
-import { createFileModel } from '../../../model/file-model';
-import type { SendEngine } from '../../../model/send';
-import { renderScreen } from '../../../test/render';
+import type { AssistantRecord } from '@/api/chat-records';
+import { createChatCache } from '@/model/chat-list/chat-cache-db';
+import { createChatModel, type ChatDeps } from '@/model/chat/chat';
+import { createFileModel } from '@/model/chat/file-model';
+import type { SendEngine } from '@/model/chat/send';
+import { renderScreen } from '@/test/render';
 import { Composer } from './Composer';
 
 const assistants: AssistantRecord[] = [

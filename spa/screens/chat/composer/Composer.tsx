@@ -4,16 +4,16 @@
  */
 import { useEffect, useId, useRef, useState, type ClipboardEvent, type DragEvent, type KeyboardEvent } from 'react';
 import { useTranslation } from 'react-i18next';
-import { setReloadSuppressed } from '../../../lib/app-update-guard';
-import { ChatModel, useChat, type ChatModelApi } from '../../../model/chat';
-import { ChatSend, FileModel, runOfferedLocalAnswers, useLocalAnswersRunning, useLocalOffer } from '../../../model/chat-send';
-import { ACCEPT_ATTRIBUTE, useFiles, type FileModelApi } from '../../../model/file-model';
-import { isImageInvolved, type MentionCandidate } from '../../../model/mentions';
-import type { SendEngine } from '../../../model/send';
-import { useSession } from '../../../model/session';
-import { Button, CloseIcon, IconButton } from '../../../ui';
+import { setReloadSuppressed } from '@/lib/app-update-guard';
+import { ChatModel, useChat, type ChatModelApi } from '@/model/chat/chat';
+import { ChatSend, FileModel, runOfferedLocalAnswers, useLocalAnswersRunning, useLocalOffer } from '@/model/chat/chat-send';
+import { ACCEPT_ATTRIBUTE, useFiles, type FileModelApi } from '@/model/chat/file-model';
+import { isImageInvolved, type MentionCandidate } from '@/model/chat/mentions';
+import type { SendEngine } from '@/model/chat/send';
+import { useSession } from '@/model/session/session';
+import { Button, CloseIcon, IconButton } from '@/ui';
 import { AttachmentChips } from './AttachmentChips';
-import { AttachIcon, GlobeIcon, SendIcon, StopIcon } from './icons';
+import { AttachIcon, GlobeIcon, SendIcon, StopIcon } from '@/ui/icons/composer';
 import { MentionPickerList } from './MentionPicker';
 import { useChatMentionPicker } from './useChatMentionPicker';
 import './composer.css';

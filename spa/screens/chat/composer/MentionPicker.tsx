@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
-import { Avatar } from '../../../ui';
-import type { MentionCandidate } from '../../../model/mentions';
+import { Avatar } from '@/ui';
+import type { MentionCandidate } from '@/model/chat/mentions';
 
 /** The handle with the part that matches the search emphasised. */
 function Handle({ handle, search }: { handle: string; search: string }) {

@@ -4,8 +4,8 @@
  * until the "@" or the search changes.
  */
 import { useMemo, useState, type KeyboardEvent } from 'react';
-import type { AssistantRecord, ChatMember, MessageType } from '../../../api/chat-records';
-import { applyMention, mentionCandidates, mentionQueryAt, type MentionCandidate, type MentionQuery } from '../../../model/mentions';
+import type { AssistantRecord, ChatMember, MessageType } from '@/api/chat-records';
+import { applyMention, mentionCandidates, mentionQueryAt, type MentionCandidate, type MentionQuery } from '@/model/chat/mentions';
 
 export interface MentionPickerInput {
   text: string;
