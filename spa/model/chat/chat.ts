@@ -52,6 +52,7 @@ import { UserAssistantsModel } from '@/model/assistants/assistants';
 import { chatCache } from '@/model/chat-list/chat-cache';
 import { ChatGroupsModel, type ChatGroupsModelApi } from '@/model/chat-list/groups';
 import { isRequestCancelled } from '@/lib/failures';
+import { IDLE_SEND_PORT, type ReadonlyStore, type SendFlags, type SendPort } from './send-flags';
 
 export const PAGE_SIZE = 50;
 export const JUMP_MAX_PAGES = 60;
@@ -104,12 +105,6 @@ export interface ChatState extends ChatFacts, BlockContent {
   chatMembers: ChatMember[];
   typingMembers: string[];
 
-  // Sending and streaming.
-  sending: boolean;
-  streamFrozen: boolean;
-  sendError: string | null;
-  pendingStreamHash: string | null;
-
   chatMutationLocked: boolean;
   attachAssistantsFrozen: boolean;
   assistantsActionFrozen: boolean;
@@ -117,6 +112,9 @@ export interface ChatState extends ChatFacts, BlockContent {
   selectionMode: boolean;
   selectedMessageIds: string[];
 }
+
+/** What the screens read of the open chat: its own state with the send engine's flags. */
+export type ChatView = ChatState & SendFlags;
 
 const NO_FACTS: ChatFacts = {
   groupName: null,
@@ -154,10 +152,6 @@ const EMPTY_CHAT: Omit<ChatState, 'currentUserNickname'> = {
   webSearch: true,
   chatMembers: [],
   typingMembers: [],
-  sending: false,
-  streamFrozen: false,
-  sendError: null,
-  pendingStreamHash: null,
   chatMutationLocked: false,
   attachAssistantsFrozen: false,
   assistantsActionFrozen: false,
@@ -242,6 +236,38 @@ export function createChatModel(deps: ChatDeps) {
   const openedListeners = new Set<(chatId: string) => void>();
   const get = () => store.getState();
   const set = (patch: Partial<ChatState>) => store.setState(patch);
+
+  // The send engine's flags, read through the port it attaches, and the view composing both.
+  let sender: SendPort = IDLE_SEND_PORT;
+  let unfollowSender = () => {};
+  const viewListeners = new Set<() => void>();
+  let composed: { chat: ChatState; flags: SendFlags; view: ChatView } | null = null;
+  function viewOf(): ChatView {
+    const chat = get();
+    const flags = sender.flags.getState();
+    if (composed?.chat !== chat || composed.flags !== flags) composed = { chat, flags, view: { ...chat, ...flags } };
+    return composed.view;
+  }
+  const view: ReadonlyStore<ChatView> = {
+    getState: viewOf,
+    getInitialState: viewOf,
+    subscribe(listener) {
+      let last = viewOf();
+      const onChange = () => {
+        const next = viewOf();
+        if (next === last) return;
+        const previous = last;
+        last = next;
+        listener(next, previous);
+      };
+      const unsubscribe = store.subscribe(onChange);
+      viewListeners.add(onChange);
+      return () => {
+        unsubscribe();
+        viewListeners.delete(onChange);
+      };
+    },
+  };
 
   /** The cancellation of everything started for the open chat. */
   let opening = new AbortController();
@@ -415,6 +441,18 @@ export function createChatModel(deps: ChatDeps) {
 
   const model = {
     store,
+    /** The chat's state with the send engine's flags; what the screens read (`useChat`). */
+    view,
+
+    /** The send engine of this chat attaches here; the chat reads its flags and asks it to stop. */
+    attachSender(port: SendPort): void {
+      unfollowSender();
+      sender = port;
+      unfollowSender = port.flags.subscribe(() => {
+        for (const listener of viewListeners) listener();
+      });
+      for (const listener of viewListeners) listener();
+    },
 
     /**
      * Opens a chat: at once from the recent-chat memory (younger than five minutes) or the
@@ -493,7 +531,8 @@ export function createChatModel(deps: ChatDeps) {
       opening.abort();
       opening = new AbortController();
       stopTimers();
-      set({ loading: false, loadingOlder: false, sending: false, streamFrozen: false, jumpingToMessageId: null });
+      sender.abort();
+      set({ loading: false, loadingOlder: false, jumpingToMessageId: null });
     },
 
     clearIfCurrentGroup(chatId: Id): void {
@@ -589,7 +628,7 @@ export function createChatModel(deps: ChatDeps) {
 
     /** Back from the background: resync unless an answer is still being produced. */
     resyncOnForeground(): Promise<void> {
-      const { streamFrozen, pendingStreamHash } = get();
+      const { streamFrozen, pendingStreamHash } = sender.flags.getState();
       if (streamFrozen || pendingStreamHash !== null || anyAnswerPending()) return Promise.resolve();
       return model.refreshOpenChat();
     },
@@ -656,6 +695,11 @@ export function createChatModel(deps: ChatDeps) {
     },
 
     // ---- composer settings -------------------------------------------------------------------------
+
+    /** After a send: the recipients picked for it are forgotten. */
+    resetComposerChoices(): void {
+      set({ assistant_ids: [] });
+    },
 
     setMessageType(type: MessageType): boolean {
       const types = get().message_types;
@@ -877,6 +921,6 @@ UserAssistantsModel.subscribeAssistantCatalog((event) => {
   if (event.kind === 'upsert') ChatModel.mergeAssistantFromCatalogUpdate(event.assistant);
 });
 
-export function useChat<T>(selector: (state: ChatState) => T, model: ChatModelApi = ChatModel): T {
-  return useStore(model.store as StoreApi<ChatState>, selector);
+export function useChat<T>(selector: (state: ChatView) => T, model: ChatModelApi = ChatModel): T {
+  return useStore(model.view as StoreApi<ChatView>, selector);
 }
