@@ -52,15 +52,16 @@ import { UserAssistantsModel } from '@/model/assistants/assistants';
 import { chatCache } from '@/model/chat-list/chat-cache';
 import { ChatGroupsModel, type ChatGroupsModelApi } from '@/model/chat-list/groups';
 import { isRequestCancelled } from '@/lib/failures';
+import { createTyping } from './typing';
 import { IDLE_SEND_PORT, type ReadonlyStore, type SendFlags, type SendPort } from './send-flags';
+
+export { TYPING_SIGNAL_INTERVAL_MS, TYPING_TIMEOUT_MS } from './typing';
 
 export const PAGE_SIZE = 50;
 export const JUMP_MAX_PAGES = 60;
 export const FLASH_MS = 1600;
-export const TYPING_TIMEOUT_MS = 4500;
 export const DEBATE_REFRESH_MS = 2000;
 export const DEBATE_REFRESH_MAX_MS = 720_000;
-export const TYPING_SIGNAL_INTERVAL_MS = 2500;
 
 export type ChatStatus = 'idle' | 'success' | 'error';
 /** The load failure shown for a chat the user can no longer see (403, 404). */
@@ -271,10 +272,9 @@ export function createChatModel(deps: ChatDeps) {
 
   /** The cancellation of everything started for the open chat. */
   let opening = new AbortController();
-  const typingTimers = new Map<string, ReturnType<typeof setTimeout>>();
+  const typing = createTyping({ get, set, now, postTypingSignal: deps.postTypingSignal });
   let flashTimer: ReturnType<typeof setTimeout> | null = null;
   let debateTimer: ReturnType<typeof setInterval> | null = null;
-  let lastTypingSignal: { chatId: string; at: number } | null = null;
   // The chat whose newest page was being read when the event stream opened without resuming:
   // messages sent between that read and the opening reach it through no event.
   let catchUpWhenLoaded: string | null = null;
@@ -324,8 +324,7 @@ export function createChatModel(deps: ChatDeps) {
   }
 
   function stopTimers() {
-    for (const timer of typingTimers.values()) clearTimeout(timer);
-    typingTimers.clear();
+    typing.stop();
     if (flashTimer) clearTimeout(flashTimer);
     flashTimer = null;
     if (debateTimer) clearInterval(debateTimer);
@@ -718,35 +717,7 @@ export function createChatModel(deps: ChatDeps) {
 
     // ---- people ------------------------------------------------------------------------------------
 
-    /**
-     * The user is typing: tells the other people of a shared or direct chat, at most once per
-     * 2.5 s. Yields whether a signal went out; failures are ignored.
-     */
-    signalTyping(): boolean {
-      const { group_id: id, isSharedChat, isDm } = get();
-      if (id === null || !(isSharedChat || isDm) || !deps.postTypingSignal) return false;
-      const at = now();
-      if (lastTypingSignal?.chatId === id && at - lastTypingSignal.at < TYPING_SIGNAL_INTERVAL_MS) return false;
-      lastTypingSignal = { chatId: id, at };
-      deps.postTypingSignal(id).catch(() => undefined);
-      return true;
-    },
-
-    /** Someone types in a chat: shown for 4.5 s after their last typing event. */
-    handleTypingEvent(nickname: unknown, chatId: Id): void {
-      const name = typeof nickname === 'string' ? nickname.trim() : '';
-      if (!sameId(get().group_id, chatId) || name === '' || name === get().currentUserNickname) return;
-      const held = typingTimers.get(name);
-      if (held) clearTimeout(held);
-      if (!get().typingMembers.includes(name)) set({ typingMembers: [...get().typingMembers, name] });
-      typingTimers.set(
-        name,
-        setTimeout(() => {
-          typingTimers.delete(name);
-          set({ typingMembers: get().typingMembers.filter((n) => n !== name) });
-        }, TYPING_TIMEOUT_MS),
-      );
-    },
+    ...typing.methods,
 
     /** A read receipt: the reader joins `seen_by` of every message the user wrote in the open chat. */
     handleMessageSeen(chatId: Id, reader: { nickname?: string; [field: string]: unknown }): void {
