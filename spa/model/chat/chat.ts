@@ -52,6 +52,7 @@ import { UserAssistantsModel } from '@/model/assistants/assistants';
 import { chatCache } from '@/model/chat-list/chat-cache';
 import { ChatGroupsModel, type ChatGroupsModelApi } from '@/model/chat-list/groups';
 import { isRequestCancelled } from '@/lib/failures';
+import { selectionMethods } from './selection';
 import { createTyping } from './typing';
 import { IDLE_SEND_PORT, type ReadonlyStore, type SendFlags, type SendPort } from './send-flags';
 
@@ -671,27 +672,7 @@ export function createChatModel(deps: ChatDeps) {
       }, FLASH_MS);
     },
 
-    enterSelectionModeWithMessage(messageId: Id): boolean {
-      const id = String(messageId);
-      if (id.startsWith('placeholder')) return false;
-      set({ selectionMode: true, selectedMessageIds: [id] });
-      return true;
-    },
-
-    toggleMessageSelection(messageId: Id): void {
-      const id = String(messageId);
-      const selected = get().selectedMessageIds;
-      if (selected.includes(id)) {
-        const rest = selected.filter((x) => x !== id);
-        set(rest.length === 0 ? { selectionMode: false, selectedMessageIds: [] } : { selectedMessageIds: rest });
-      } else if (!id.startsWith('placeholder')) {
-        set({ selectionMode: true, selectedMessageIds: [...selected, id] });
-      }
-    },
-
-    exitSelectionMode(): void {
-      set({ selectionMode: false, selectedMessageIds: [] });
-    },
+    ...selectionMethods({ get, set }),
 
     // ---- composer settings -------------------------------------------------------------------------
 
