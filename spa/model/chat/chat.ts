@@ -52,14 +52,17 @@ import { UserAssistantsModel } from '@/model/assistants/assistants';
 import { chatCache } from '@/model/chat-list/chat-cache';
 import { ChatGroupsModel, type ChatGroupsModelApi } from '@/model/chat-list/groups';
 import { isRequestCancelled } from '@/lib/failures';
+import { selectionMethods } from './selection';
+import { createTyping } from './typing';
+import { IDLE_SEND_PORT, type ReadonlyStore, type SendFlags, type SendPort } from './send-flags';
+
+export { TYPING_SIGNAL_INTERVAL_MS, TYPING_TIMEOUT_MS } from './typing';
 
 export const PAGE_SIZE = 50;
 export const JUMP_MAX_PAGES = 60;
 export const FLASH_MS = 1600;
-export const TYPING_TIMEOUT_MS = 4500;
 export const DEBATE_REFRESH_MS = 2000;
 export const DEBATE_REFRESH_MAX_MS = 720_000;
-export const TYPING_SIGNAL_INTERVAL_MS = 2500;
 
 export type ChatStatus = 'idle' | 'success' | 'error';
 /** The load failure shown for a chat the user can no longer see (403, 404). */
@@ -104,12 +107,6 @@ export interface ChatState extends ChatFacts, BlockContent {
   chatMembers: ChatMember[];
   typingMembers: string[];
 
-  // Sending and streaming.
-  sending: boolean;
-  streamFrozen: boolean;
-  sendError: string | null;
-  pendingStreamHash: string | null;
-
   chatMutationLocked: boolean;
   attachAssistantsFrozen: boolean;
   assistantsActionFrozen: boolean;
@@ -117,6 +114,9 @@ export interface ChatState extends ChatFacts, BlockContent {
   selectionMode: boolean;
   selectedMessageIds: string[];
 }
+
+/** What the screens read of the open chat: its own state with the send engine's flags. */
+export type ChatView = ChatState & SendFlags;
 
 const NO_FACTS: ChatFacts = {
   groupName: null,
@@ -154,10 +154,6 @@ const EMPTY_CHAT: Omit<ChatState, 'currentUserNickname'> = {
   webSearch: true,
   chatMembers: [],
   typingMembers: [],
-  sending: false,
-  streamFrozen: false,
-  sendError: null,
-  pendingStreamHash: null,
   chatMutationLocked: false,
   attachAssistantsFrozen: false,
   assistantsActionFrozen: false,
@@ -243,12 +239,43 @@ export function createChatModel(deps: ChatDeps) {
   const get = () => store.getState();
   const set = (patch: Partial<ChatState>) => store.setState(patch);
 
+  // The send engine's flags, read through the port it attaches, and the view composing both.
+  let sender: SendPort = IDLE_SEND_PORT;
+  let unfollowSender = () => {};
+  const viewListeners = new Set<() => void>();
+  let composed: { chat: ChatState; flags: SendFlags; view: ChatView } | null = null;
+  function viewOf(): ChatView {
+    const chat = get();
+    const flags = sender.flags.getState();
+    if (composed?.chat !== chat || composed.flags !== flags) composed = { chat, flags, view: { ...chat, ...flags } };
+    return composed.view;
+  }
+  const view: ReadonlyStore<ChatView> = {
+    getState: viewOf,
+    getInitialState: viewOf,
+    subscribe(listener) {
+      let last = viewOf();
+      const onChange = () => {
+        const next = viewOf();
+        if (next === last) return;
+        const previous = last;
+        last = next;
+        listener(next, previous);
+      };
+      const unsubscribe = store.subscribe(onChange);
+      viewListeners.add(onChange);
+      return () => {
+        unsubscribe();
+        viewListeners.delete(onChange);
+      };
+    },
+  };
+
   /** The cancellation of everything started for the open chat. */
   let opening = new AbortController();
-  const typingTimers = new Map<string, ReturnType<typeof setTimeout>>();
+  const typing = createTyping({ get, set, now, postTypingSignal: deps.postTypingSignal });
   let flashTimer: ReturnType<typeof setTimeout> | null = null;
   let debateTimer: ReturnType<typeof setInterval> | null = null;
-  let lastTypingSignal: { chatId: string; at: number } | null = null;
   // The chat whose newest page was being read when the event stream opened without resuming:
   // messages sent between that read and the opening reach it through no event.
   let catchUpWhenLoaded: string | null = null;
@@ -298,8 +325,7 @@ export function createChatModel(deps: ChatDeps) {
   }
 
   function stopTimers() {
-    for (const timer of typingTimers.values()) clearTimeout(timer);
-    typingTimers.clear();
+    typing.stop();
     if (flashTimer) clearTimeout(flashTimer);
     flashTimer = null;
     if (debateTimer) clearInterval(debateTimer);
@@ -415,6 +441,18 @@ export function createChatModel(deps: ChatDeps) {
 
   const model = {
     store,
+    /** The chat's state with the send engine's flags; what the screens read (`useChat`). */
+    view,
+
+    /** The send engine of this chat attaches here; the chat reads its flags and asks it to stop. */
+    attachSender(port: SendPort): void {
+      unfollowSender();
+      sender = port;
+      unfollowSender = port.flags.subscribe(() => {
+        for (const listener of viewListeners) listener();
+      });
+      for (const listener of viewListeners) listener();
+    },
 
     /**
      * Opens a chat: at once from the recent-chat memory (younger than five minutes) or the
@@ -493,7 +531,8 @@ export function createChatModel(deps: ChatDeps) {
       opening.abort();
       opening = new AbortController();
       stopTimers();
-      set({ loading: false, loadingOlder: false, sending: false, streamFrozen: false, jumpingToMessageId: null });
+      sender.abort();
+      set({ loading: false, loadingOlder: false, jumpingToMessageId: null });
     },
 
     clearIfCurrentGroup(chatId: Id): void {
@@ -589,7 +628,7 @@ export function createChatModel(deps: ChatDeps) {
 
     /** Back from the background: resync unless an answer is still being produced. */
     resyncOnForeground(): Promise<void> {
-      const { streamFrozen, pendingStreamHash } = get();
+      const { streamFrozen, pendingStreamHash } = sender.flags.getState();
       if (streamFrozen || pendingStreamHash !== null || anyAnswerPending()) return Promise.resolve();
       return model.refreshOpenChat();
     },
@@ -633,29 +672,14 @@ export function createChatModel(deps: ChatDeps) {
       }, FLASH_MS);
     },
 
-    enterSelectionModeWithMessage(messageId: Id): boolean {
-      const id = String(messageId);
-      if (id.startsWith('placeholder')) return false;
-      set({ selectionMode: true, selectedMessageIds: [id] });
-      return true;
-    },
-
-    toggleMessageSelection(messageId: Id): void {
-      const id = String(messageId);
-      const selected = get().selectedMessageIds;
-      if (selected.includes(id)) {
-        const rest = selected.filter((x) => x !== id);
-        set(rest.length === 0 ? { selectionMode: false, selectedMessageIds: [] } : { selectedMessageIds: rest });
-      } else if (!id.startsWith('placeholder')) {
-        set({ selectionMode: true, selectedMessageIds: [...selected, id] });
-      }
-    },
-
-    exitSelectionMode(): void {
-      set({ selectionMode: false, selectedMessageIds: [] });
-    },
+    ...selectionMethods({ get, set }),
 
     // ---- composer settings -------------------------------------------------------------------------
+
+    /** After a send: the recipients picked for it are forgotten. */
+    resetComposerChoices(): void {
+      set({ assistant_ids: [] });
+    },
 
     setMessageType(type: MessageType): boolean {
       const types = get().message_types;
@@ -674,35 +698,7 @@ export function createChatModel(deps: ChatDeps) {
 
     // ---- people ------------------------------------------------------------------------------------
 
-    /**
-     * The user is typing: tells the other people of a shared or direct chat, at most once per
-     * 2.5 s. Yields whether a signal went out; failures are ignored.
-     */
-    signalTyping(): boolean {
-      const { group_id: id, isSharedChat, isDm } = get();
-      if (id === null || !(isSharedChat || isDm) || !deps.postTypingSignal) return false;
-      const at = now();
-      if (lastTypingSignal?.chatId === id && at - lastTypingSignal.at < TYPING_SIGNAL_INTERVAL_MS) return false;
-      lastTypingSignal = { chatId: id, at };
-      deps.postTypingSignal(id).catch(() => undefined);
-      return true;
-    },
-
-    /** Someone types in a chat: shown for 4.5 s after their last typing event. */
-    handleTypingEvent(nickname: unknown, chatId: Id): void {
-      const name = typeof nickname === 'string' ? nickname.trim() : '';
-      if (!sameId(get().group_id, chatId) || name === '' || name === get().currentUserNickname) return;
-      const held = typingTimers.get(name);
-      if (held) clearTimeout(held);
-      if (!get().typingMembers.includes(name)) set({ typingMembers: [...get().typingMembers, name] });
-      typingTimers.set(
-        name,
-        setTimeout(() => {
-          typingTimers.delete(name);
-          set({ typingMembers: get().typingMembers.filter((n) => n !== name) });
-        }, TYPING_TIMEOUT_MS),
-      );
-    },
+    ...typing.methods,
 
     /** A read receipt: the reader joins `seen_by` of every message the user wrote in the open chat. */
     handleMessageSeen(chatId: Id, reader: { nickname?: string; [field: string]: unknown }): void {
@@ -877,6 +873,6 @@ UserAssistantsModel.subscribeAssistantCatalog((event) => {
   if (event.kind === 'upsert') ChatModel.mergeAssistantFromCatalogUpdate(event.assistant);
 });
 
-export function useChat<T>(selector: (state: ChatState) => T, model: ChatModelApi = ChatModel): T {
-  return useStore(model.store as StoreApi<ChatState>, selector);
+export function useChat<T>(selector: (state: ChatView) => T, model: ChatModelApi = ChatModel): T {
+  return useStore(model.view as StoreApi<ChatView>, selector);
 }

@@ -1,5 +1,6 @@
 import { AxiosError } from 'axios';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { StoreApi } from 'zustand/vanilla';
 import type { ChatGroupPayload, MessageRecord } from '@/api/chat-records';
 import type { SendBody, SendResult } from '@/api/send';
 import { createChatCache } from '@/model/chat-list/chat-cache-db';
@@ -8,6 +9,7 @@ import { createChatModel, type ChatDeps } from './chat';
 import { createFileModel } from './file-model';
 import { createLocalJobs } from '@/model/local-ai/local-jobs';
 import { createSendEngine, REOPEN_DELAYS_MS, STREAM_GRACE_MS, type SendDeps } from './send';
+import type { SendFlags } from './send-flags';
 import { createSendQueue } from './send-queue';
 import { createStatusLines } from './status-line';
 
@@ -106,7 +108,7 @@ async function setup(options: { payload?: Partial<ChatGroupPayload>; postSend?: 
     texts: () => ({ waitUploads: 'wait uploads', error: 'Error', responseFailed: 'Response failed', streamFailed: 'Response stream failed', interrupted: 'cut off' }),
   } as SendDeps);
   await chat.initChat('c1');
-  const state = () => chat.store.getState();
+  const state = () => chat.view.getState();
   const answersOf = (hash: string) => state().messages[hash]?.answers ?? [];
   return { service, storage, chat, queue, files, engine, streams, postSend, getChatGroupSince, state, answersOf, report };
 }
@@ -247,12 +249,14 @@ describe('the offline queue', () => {
     await s.engine.sendMessage('first');
     await s.engine.sendMessage('second');
     online = true;
-    s.chat.store.setState({ streamFrozen: true });
+    // Plays a stream of another send running: the engine's own flag says so.
+    const flags = s.engine.flags as StoreApi<SendFlags>;
+    flags.setState({ streamFrozen: true });
     await s.engine.drainSendQueue();
     expect(s.queue.getForChat('c1').map((i) => i.text)).toEqual(['first', 'second']);
     expect(s.postSend).toHaveBeenCalledTimes(2);
 
-    s.chat.store.setState({ streamFrozen: false });
+    flags.setState({ streamFrozen: false });
     await s.engine.drainSendQueue();
     // The first went out and its answer streams; the second waits for that stream.
     expect(s.queue.getForChat('c1').map((i) => i.text)).toEqual(['second']);
@@ -320,6 +324,38 @@ describe('the end of an answer stream', () => {
     expect(s.getChatGroupSince).not.toHaveBeenCalled();
     expect(s.streams.last().signal.aborted).toBe(true);
     expect(s.state()).toMatchObject({ streamFrozen: false, sending: false });
+  });
+
+  it("the chat's abort asks the engine: its stream ends unmarked, the flags idle, and the chat can send again", async () => {
+    const s = await setup();
+    await s.engine.sendMessage('Hi');
+    const first = s.streams.last();
+    first.emit({ type: 'stream_chunk', data: { network_response_id: 100, delta: 'par' } });
+    s.chat.abortChat();
+    await s.engine.whenIdle();
+    expect(first.signal.aborted).toBe(true);
+    expect(s.state()).toMatchObject({ sending: false, streamFrozen: false, pendingStreamHash: null });
+    // Nothing of the old stream lands any more, and the answer is not marked stopped.
+    first.emit({ type: 'stream_chunk', data: { network_response_id: 100, delta: 'tial' } });
+    expect(s.answersOf('h1')[0]).toMatchObject({ message: 'par' });
+    expect(s.answersOf('h1')[0]!.stopped).not.toBe(true);
+    expect(await s.engine.sendMessage('Again')).toBe(true);
+    expect(s.postSend).toHaveBeenCalledTimes(2);
+  });
+
+  it("leaving the chat idles the engine's flags and forgets a failure shown", async () => {
+    const s = await setup({ postSend: async () => Promise.reject(httpError(422, 'No assistant accepts that.')) });
+    expect(await s.engine.sendMessage('Hi')).toBe(false);
+    expect(s.state().sendError).toBe('No assistant accepts that.');
+    await s.chat.initChat('c2');
+    expect(s.state()).toMatchObject({ group_id: 'c2', sending: false, streamFrozen: false, pendingStreamHash: null, sendError: null });
+  });
+
+  it('a send forgets the recipients picked in the composer', async () => {
+    const s = await setup();
+    s.chat.store.setState({ assistant_ids: ['echo'] });
+    expect(await s.engine.sendMessage('Hi')).toBe(true);
+    expect(s.state().assistant_ids).toEqual([]);
   });
 
   it('a stop before the service hands over a local answer reports it as ended, so it does not stay open', async () => {

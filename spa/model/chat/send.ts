@@ -18,11 +18,13 @@ import * as sendApi from '@/api/send';
 import type { SendBody, SendResult, UserFileRecord } from '@/api/send';
 import { applyAnswerEvent, isBlockComplete, markAwaitingStream, markCutAnswers, markStopped, readAnswerEvent, type AnswerEffect, type AnswerEvent } from './answer-events';
 import { streamAssistantMessages } from './answer-stream';
-import type { ChatModelApi, ChatState } from './chat';
+import { createStore } from 'zustand/vanilla';
+import type { ChatModelApi } from './chat';
 import { findMessage, isPendingAnswer, isPlaceholderQuestion, isProvisionalBlock, type Block } from './chat-blocks';
 import type { FileModelApi } from './file-model';
 import type { LocalJobs } from '@/model/local-ai/local-jobs';
 import { isImageInvolved, workOutRecipients } from './mentions';
+import { IDLE_SEND_FLAGS, type ReadonlyStore, type SendFlags } from './send-flags';
 import { newQueueId, type QueueItem, type SendQueue } from './send-queue';
 import type { StatusLines } from './status-line';
 import { isRequestCancelled } from '@/lib/failures';
@@ -119,7 +121,10 @@ export function createSendEngine(deps: SendDeps) {
   const reopenDelays = deps.reopenDelays ?? REOPEN_DELAYS_MS;
   const nextFrame = deps.nextFrame ?? defaultNextFrame;
   const get = () => chat.store.getState();
-  const set = (patch: Partial<ChatState>) => chat.store.setState(patch);
+  // The engine's own flags: it alone writes them; the chat reads them through the port.
+  const flags = createStore<SendFlags>(() => ({ ...IDLE_SEND_FLAGS }));
+  const flag = () => flags.getState();
+  const set = (patch: Partial<SendFlags>) => flags.setState(patch);
   const hooks: SendHooks = {};
 
   let provisionalCounter = 0;
@@ -132,7 +137,7 @@ export function createSendEngine(deps: SendDeps) {
   let idleWaiters: Array<() => void> = [];
 
   const isOpen = (chatId: string) => get().group_id === chatId;
-  const busy = () => get().loading || get().sending || get().streamFrozen || get().status !== 'success';
+  const busy = () => get().loading || flag().sending || flag().streamFrozen || get().status !== 'success';
 
   function cancelGrace() {
     if (graceTimer) clearTimeout(graceTimer);
@@ -194,20 +199,28 @@ export function createSendEngine(deps: SendDeps) {
   chat.store.subscribe((state) => {
     if (state.group_id === openChat) return;
     openChat = state.group_id;
-    sendController?.abort();
-    sendController = null;
-    if (stream) stream.controller.abort();
-    stream = null;
     queued = null;
-    cancelGrace();
-    draining = false;
+    endWork({ ...IDLE_SEND_FLAGS });
     deps.files.clearFilesAndQueue();
     for (const hash of retries.keys()) if (!get().messages[hash]) retries.delete(hash);
   });
 
+  /** Ends the running send and stream quietly (no answer is marked) and idles the flags. */
+  function endWork(idle: Partial<SendFlags>) {
+    sendController?.abort();
+    sendController = null;
+    const running = stream;
+    stream = null;
+    running?.controller.abort();
+    cancelGrace();
+    draining = false;
+    set(idle);
+    settleIdle();
+  }
+
   function clearComposer() {
     chat.exitSelectionMode();
-    set({ assistant_ids: [] });
+    chat.resetComposerChoices();
     deps.files.clearFilesAndQueue();
   }
 
@@ -334,7 +347,7 @@ export function createSendEngine(deps: SendDeps) {
   }
 
   function settleIdle() {
-    if (get().sending || get().streamFrozen) return;
+    if (flag().sending || flag().streamFrozen) return;
     const waiters = idleWaiters;
     idleWaiters = [];
     for (const w of waiters) w();
@@ -554,6 +567,14 @@ export function createSendEngine(deps: SendDeps) {
 
   const engine = {
     hooks,
+    /** The engine's flags, read-only to everyone else. */
+    flags: flags as ReadonlyStore<SendFlags>,
+
+    /** Ends the open chat's send and stream without leaving it; a failure text shown stays. */
+    abort(): void {
+      flushQueued();
+      endWork({ sending: false, streamFrozen: false, pendingStreamHash: null });
+    },
 
     /**
      * Sends the composer's message. True when the service has it or the offline queue will send
@@ -713,7 +734,7 @@ export function createSendEngine(deps: SendDeps) {
 
     /** Settles when no send and no stream runs (tests, benchmarks). */
     whenIdle(): Promise<void> {
-      if (!get().sending && !get().streamFrozen) return Promise.resolve();
+      if (!flag().sending && !flag().streamFrozen) return Promise.resolve();
       return new Promise((resolve) => idleWaiters.push(resolve));
     },
 
@@ -738,6 +759,7 @@ export function createSendEngine(deps: SendDeps) {
     return true;
   }
 
+  chat.attachSender(engine);
   deps.queue.registerDrainCallback(() => void engine.drainSendQueue());
   chat.subscribeChatOpened((chatId) => {
     engine.injectQueuedMessages(chatId);

@@ -82,7 +82,7 @@ export function registerLiveEventHandlers(registry: GlobalEventRegistry, deps: L
   const scheduleAnswerResync = (chatId: string, hash: string, since: number) => {
     cancelAnswerResync();
     const timer = setTimeout(async () => {
-      const state = chat.store.getState();
+      const state = chat.view.getState();
       if (state.group_id !== chatId) return cancelAnswerResync();
       // The user's own send owns the chat's stream meanwhile; try again after it.
       if (!state.streamFrozen && state.pendingStreamHash === null) await chat.refreshOpenChat();
