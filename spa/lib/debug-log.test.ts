@@ -45,6 +45,13 @@ describe('debug log', () => {
     expect(saved()).toHaveLength(2);
   });
 
+  it('a save keeps the entries saved before, even when they were never loaded', () => {
+    storage.setItem(DEBUG_LOG_KEY, JSON.stringify([{ id: 'x', ts: 1, level: 'info', tag: 't', message: 'earlier run' }]));
+    forceDebugLog('t', 'this run');
+    vi.advanceTimersByTime(1000);
+    expect((saved() as { message: string }[]).map((e) => e.message)).toEqual(['earlier run', 'this run']);
+  });
+
   it('clear empties the list, cancels the pending save and removes the key', () => {
     forceDebugLog('a', '1');
     vi.advanceTimersByTime(1000);

@@ -28,12 +28,14 @@ export const debugLogStore = createStore<{ entries: DebugLogEntry[] }>(() => ({ 
 
 let pendingSave: ReturnType<typeof setTimeout> | null = null;
 
-// One save per burst, a second after its first change.
+// One save per burst, a second after its first change. The saved entries are merged in first: until
+// the Debug Logs screen loads them, memory holds only this run's entries, and writing those alone
+// would erase every earlier run's log.
 function scheduleSave() {
   if (pendingSave !== null) return;
   pendingSave = setTimeout(() => {
     pendingSave = null;
-    writeItem(DEBUG_LOG_KEY, JSON.stringify(debugLogStore.getState().entries));
+    writeItem(DEBUG_LOG_KEY, JSON.stringify(loadDebugLogs()));
   }, DEBUG_LOG_SAVE_DELAY_MS);
 }
 

@@ -38,21 +38,27 @@ describe('Debug Logs export in the desktop program', { timeout: 300_000 }, () =>
   const confirmation = () =>
     waitFor('the export confirmation', async () => (await page.text('[data-testid="debug-log-exported"]')) ?? undefined);
 
+  // The program records entries of its own at any moment (a failed update check), so the file may
+  // hold more than the seeded one; the notice must count exactly what was written.
+  const assertExported = async (path) => {
+    const notice = await confirmation();
+    const text = await readFile(path, 'utf8');
+    assert.match(text, /an entry to export/);
+    const count = text.match(/^\[/gm).length;
+    assert.equal(notice, count === 1 ? `Exported 1 entry to ${path}` : `Exported ${count} entries to ${path}`);
+  };
+
   it('writes the file into the downloads folder, creating it, and names the real path', async () => {
     await openDebugLogs();
     await page.click('[data-testid="debug-log-export"]');
-    const path = join(downloads, EXPORT_FILE);
-    assert.equal(await confirmation(), `Exported 1 entry to ${path}`);
-    assert.match(await readFile(path, 'utf8'), /an entry to export/);
+    await assertExported(join(downloads, EXPORT_FILE));
   });
 
   it('never writes over a file that is there: a second export gets a numbered name', async () => {
     await writeFile(join(downloads, EXPORT_FILE), 'the user’s own file');
     await openDebugLogs();
     await page.click('[data-testid="debug-log-export"]');
-    const path = join(downloads, 'quorble-debug-logs (2).txt');
-    assert.equal(await confirmation(), `Exported 1 entry to ${path}`);
-    assert.match(await readFile(path, 'utf8'), /an entry to export/);
+    await assertExported(join(downloads, 'quorble-debug-logs (2).txt'));
     assert.equal(await readFile(join(downloads, EXPORT_FILE), 'utf8'), 'the user’s own file');
   });
 
