@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/app.h"
 #include "lib/window_theme.h"
@@ -67,7 +68,7 @@ TEST_F(WindowThemeTest, AnUnknownThemeIsRefusedAndChangesNothing) {
 
 TEST_F(WindowThemeTest, AFileThatIsNotAThemeReadsAsAuto) {
   fs::create_directories(app_.dirs.data);
-  for (std::string const bytes : {"", "DARK", "dark\n", std::string(4096, 'd')}) {
+  for (std::string const& bytes : std::vector<std::string>{"", "DARK", "dark\n", std::string(4096, 'd')}) {
     test::spit(app_.dirs.data / "window-theme", bytes);
     EXPECT_EQ(read_window_theme(app_.dirs.data), WindowTheme::Auto) << bytes.substr(0, 8);
   }
