@@ -133,7 +133,7 @@ TEST_F(CommandTableTest, HasExactlyTheDesktopCommands) {
       "download_cancel", "download_free_disk", "download_installed_bytes", "download_pause",
       "download_remove", "download_start",     "download_status",          "files_save_text", "js_log",
       "llm_start",       "llm_status",         "llm_stop",                 "system_total_ram",
-      "tts_speak",       "tts_stop"};
+      "tts_speak",       "tts_stop",           "window_theme_set"};
   EXPECT_EQ(app_.commands.names(), expected);
 }
 
