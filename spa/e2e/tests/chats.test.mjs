@@ -35,9 +35,12 @@ describe('chats', () => {
     await signedInShell(page);
     await chatList(page).getByRole('link', { name: /Team Quorble/ }).waitFor();
     const headings = await chatList(page).locator('.chat-list__heading').allTextContents();
-    assert.deepEqual(headings, ['Pinned', 'Research', 'Ideas', 'Today', 'Yesterday', 'This week', 'This month', 'Older']);
+    // "This month" never reaches into the last calendar month: the seed's unpinned chats of that
+    // section are 15 and 20 days old, so before the 16th of a month the section is empty and not shown.
+    const thisMonth = new Date().getDate() >= 16 ? ['This month'] : [];
+    assert.deepEqual(headings, ['Pinned', 'Research', 'Ideas', 'Today', 'Yesterday', 'This week', ...thisMonth, 'Older']);
     const research = await page.locator('[data-testid="chat-list"] [data-testid^="chat-row-"]').allTextContents();
-    assert.ok(research.some((text) => text.includes('Paper notes')) && research.some((text) => /Untitled \(.+\)/.test(text)));
+    assert.ok(research.some((text) => text.includes('Paper notes')) && research.some((text) => text.includes('Untitled chat')));
     const team = chatList(page).locator('.ui-row', { has: page.getByRole('link', { name: /Team Quorble/ }) });
     assert.equal(await team.getByTestId('chat-row-unread').textContent(), '1');
   });

@@ -77,7 +77,19 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
   // The list opens at the newest block; later changes of the data do not move it there again.
   const [initialIndex] = useState(() => Math.max(0, blocks.length - 1));
   const context = useMemo(() => ({ hasOlder, loadingOlder }), [hasOlder, loadingOlder]);
-  const days = useMemo(() => daySeparators(blocks, new Date()), [blocks]);
+  // A new day's label is drawn at the end of the block before it, and the first block's only once
+  // nothing older is left to load: a page put before the list then never changes the height of a
+  // block already on screen, which would move the reader.
+  const days = useMemo(() => {
+    const marks = daySeparators(blocks, new Date());
+    const after = new Map<string, DayLabel>();
+    blocks.forEach((block, i) => {
+      const next = blocks[i + 1];
+      const label = next && marks.get(next.message_hash);
+      if (label) after.set(block.message_hash, label);
+    });
+    return { first: blocks[0] ? marks.get(blocks[0].message_hash) : undefined, after };
+  }, [blocks]);
 
   // The newest block the reader had seen when they scrolled away; null while following.
   const [leftAt, setLeftAt] = useState<string | null>(null);
@@ -140,11 +152,13 @@ export const MessageList = forwardRef<MessageListHandle, MessageListProps>(funct
         }}
         computeItemKey={(_, block) => block.message_hash}
         itemContent={(_, block) => {
-          const day = days.get(block.message_hash);
+          const opening = !hasOlder && block === blocks[0] ? days.first : undefined;
+          const next = days.after.get(block.message_hash);
           return (
             <>
-              {day && <DaySeparator label={day} />}
+              {opening && <DaySeparator label={opening} />}
               <MessageBlock block={block} ownNickname={ownNickname} flashId={flashId} />
+              {next && <DaySeparator label={next} />}
             </>
           );
         }}
