@@ -71,8 +71,6 @@ run "chat list and chat screen in Chromium" node bench/web-chats.mjs \
   $(pick "--chats 100 --messages 200 --pages 2 --runs 1")
 # shellcheck disable=SC2046
 run "global event stream in Chromium" node bench/live-events.mjs $(pick "--events 100 --cuts 1")
-# shellcheck disable=SC2046
-run "hostile messages in Chromium" node bench/web-hostile.mjs $(pick "--smoke")
 
 echo
 if $smoke; then

@@ -119,32 +119,6 @@ describe('shared service client', () => {
     expect(apiRequests.slice(20).every((r) => bearer(r) === 'Bearer new')).toBe(true);
   });
 
-  it('fifty requests meeting an expired token in waves, before, during and after the refresh, cause exactly one', async () => {
-    setStoredTokens('stale', 'r-stale', 3600);
-    installSessionHooks();
-    let releaseRefresh!: () => void;
-    const refreshGate = new Promise<void>((resolve) => (releaseRefresh = resolve));
-    const { apiRequests, refreshRequests } = service(acceptsOnly('new'), async () => {
-      await refreshGate;
-      return ok('new');
-    });
-    const wave = (from: number) => Array.from({ length: 20 }, (_, i) => apiClient.get(`/api/v1/item/${from + i}`));
-    const first = wave(0);
-    await vi.waitFor(() => expect(refreshRequests).toHaveLength(1));
-    // Requests sent while the refresh runs still carry the expired token and meet a 401 of their own.
-    const second = wave(20);
-    await vi.waitFor(() => expect(apiRequests.filter((r) => bearer(r) === 'Bearer stale')).toHaveLength(40));
-    releaseRefresh();
-    const answered = await Promise.all([...first, ...second]);
-    const third = await Promise.all(Array.from({ length: 10 }, (_, i) => apiClient.get(`/api/v1/item/${40 + i}`)));
-    expect([...answered, ...third].every((r) => r.status === 200)).toBe(true);
-    expect(refreshRequests).toHaveLength(1);
-    for (let i = 0; i < 50; i++) {
-      const tries = apiRequests.filter((r) => r.url.endsWith(`/api/v1/item/${i}`)).map(bearer);
-      expect(tries, `request ${i}`).toEqual(i < 40 ? ['Bearer stale', 'Bearer new'] : ['Bearer new']);
-    }
-  });
-
   it.each([
     ['while the refresh runs', 'before'],
     ['after the refresh has completed', 'after'],

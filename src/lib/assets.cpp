@@ -46,13 +46,7 @@ std::string page_security_policy(std::string_view service_origin) {
     if (origin.starts_with("http://")) connect += " ws://" + origin.substr(7);
   }
   connect += " http://127.0.0.1:* http://localhost:*";
-  // Pictures from the service, the page (blob:) and messages (data:) load by themselves; the client
-  // holds back pictures from other servers until the reader asks for them, so those stay allowed
-  // over http and https, and every other scheme (file: above all) is refused.
-  std::string images = "'self'";
-  if (!service_origin.empty()) images += " " + std::string(service_origin);
-  images += " blob: data: http: https:";
-  return "script-src 'self'; connect-src " + connect + "; img-src " + images + "; object-src 'none'";
+  return "script-src 'self'; connect-src " + connect + "; object-src 'none'";
 }
 
 Result<std::vector<std::uint8_t>> decompress(AssetBlob const& blob) {

@@ -247,12 +247,10 @@ TEST(AssetServer, PagesCarryTheSecurityPolicyAndOtherFilesNone) {
 TEST(PageSecurityPolicy, AllowsScriptsFromTheAppAndConnectionsToTheServiceAndLoopbackOnly) {
   EXPECT_EQ(quorble::assets::page_security_policy("https://quorble.example"),
             "script-src 'self'; connect-src 'self' https://quorble.example wss://quorble.example "
-            "http://127.0.0.1:* http://localhost:*; img-src 'self' https://quorble.example blob: data: http: https:; "
-            "object-src 'none'");
+            "http://127.0.0.1:* http://localhost:*; object-src 'none'");
   EXPECT_EQ(quorble::assets::page_security_policy("http://127.0.0.1:8787"),
             "script-src 'self'; connect-src 'self' http://127.0.0.1:8787 ws://127.0.0.1:8787 "
-            "http://127.0.0.1:* http://localhost:*; img-src 'self' http://127.0.0.1:8787 blob: data: http: https:; "
-            "object-src 'none'");
+            "http://127.0.0.1:* http://localhost:*; object-src 'none'");
 }
 
 TEST(AssetServer, EmptyTableIsAnErrorAndAnErrorRecord) {

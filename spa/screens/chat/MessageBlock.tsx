@@ -1,8 +1,7 @@
-import { memo, useCallback } from 'react';
+import { memo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { idText, messageText, parseTime, type MessageRecord, type Reaction } from '@/api/chat-records';
 import { answerState, isPendingAnswer, isPlaceholderQuestion, type Block } from '@/model/chat/chat-blocks';
-import { loadImagesOf, useImagesLoaded } from '@/model/chat/loaded-images';
 import { Avatar } from '@/ui';
 import { PinIcon } from '@/ui/icons/chat';
 import { MessageCitations, MessageText } from '@/ui/markdown';
@@ -38,16 +37,6 @@ function isFlashed(record: MessageRecord, flashId: string | null): boolean {
 export function isOwnQuestion(question: MessageRecord, ownNickname: string | null): boolean {
   const sender = textOf(question.sender_nickname);
   return sender === '' || sender === ownNickname;
-}
-
-/** A message's text, with the reader's "Load image" choice remembered for the message. */
-function RecordText({ record, streaming = false }: { record: MessageRecord; streaming?: boolean }) {
-  const id = idText(record.id);
-  const imagesLoaded = useImagesLoaded(id);
-  const onLoadImages = useCallback(() => {
-    if (id !== null) loadImagesOf(id);
-  }, [id]);
-  return <MessageText text={messageText(record)} streaming={streaming} imagesLoaded={imagesLoaded} onLoadImages={onLoadImages} />;
 }
 
 function MessageTime({ at }: { at: unknown }) {
@@ -115,7 +104,7 @@ function Question({ question, own, flashed }: { question: MessageRecord; own: bo
         </div>
         <div className={`message__bubble${question.fork_context ? ' message__bubble--context' : ''}`}>
           {question.fork_context && <p className="message__context-title">{t('chat_view.fork_context')}</p>}
-          {removed ? <p className="message__removed">{t('chat_view.removed')}</p> : <RecordText record={question} />}
+          {removed ? <p className="message__removed">{t('chat_view.removed')}</p> : <MessageText text={messageText(question)} />}
         </div>
         <Reactions reactions={question.reactions} />
         {status && (
@@ -150,7 +139,7 @@ function Answer({ answer, flashed }: { answer: MessageRecord; flashed: boolean }
           <MessageTime at={answer.created_at} />
           {isPinned(answer) && <PinMark />}
         </div>
-        {text !== '' && <RecordText record={answer} streaming={pending && answer.stopped !== true} />}
+        {text !== '' && <MessageText text={text} streaming={pending && answer.stopped !== true} />}
         <AnswerStatusLine answer={answer} blockHash={textOf(answer.message_hash)} messageType={null} />
         {failed && (
           <div className="message__error" role="note">

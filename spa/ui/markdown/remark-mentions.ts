@@ -1,6 +1,6 @@
 import type { PhrasingContent, Root, Text } from 'mdast';
 import { SKIP, visit } from 'unist-util-visit';
-import { MENTION_PATTERN } from '@/lib/mention-pattern';
+import { MENTION_PATTERN } from '../../lib/mention-pattern';
 
 /** "@name" in a message's text is drawn as a mention; inside code and links it stays plain text. */
 export function remarkMentions() {

@@ -3,24 +3,20 @@
 import { createServer } from 'node:http';
 
 /**
- * Serves `pages` on a free port of 127.0.0.1; `cleanup` closes it. Each path maps to its HTML, to
- * `{ type, body }` for other files, to `{ redirect: address }` (a 302 there), or to a function of the
- * port giving one of these. Every path asked for is added to `requests` when given.
+ * Serves `pages` on a free port of 127.0.0.1; `cleanup` closes it. Each path maps to its HTML, or to
+ * `{ redirect: address }` (a 302 there), or to a function of the port giving either.
  */
-export async function servePages(pages, cleanup, requests = []) {
+export async function servePages(pages, cleanup) {
   const server = createServer((request, response) => {
-    const path = new URL(request.url, 'http://127.0.0.1').pathname;
-    requests.push(path);
-    let page = pages[path];
+    let page = pages[new URL(request.url, 'http://127.0.0.1').pathname];
     if (typeof page === 'function') page = page(server.address().port);
     if (page?.redirect !== undefined) {
       response.writeHead(302, { location: page.redirect, 'cache-control': 'no-store' });
       response.end();
       return;
     }
-    const { type, body } = typeof page === 'object' ? page : { type: 'text/html; charset=utf-8', body: page };
-    response.writeHead(body === undefined ? 404 : 200, { 'content-type': type });
-    response.end(body ?? 'not found');
+    response.writeHead(page === undefined ? 404 : 200, { 'content-type': 'text/html; charset=utf-8' });
+    response.end(page ?? 'not found');
   });
   await new Promise((resolve, reject) => server.listen(0, '127.0.0.1', resolve).once('error', reject));
   cleanup.add(
