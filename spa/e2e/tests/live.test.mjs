@@ -208,10 +208,20 @@ describe('live updates', () => {
     await t.page.waitForFunction((n) => Number(document.querySelector('[data-testid="chat-screen"]')?.dataset.blockCount) >= n, before + 500, { timeout: 60_000 });
     await t.page.locator('[data-testid="message-block"]', { hasText: 'message 500' }).last().waitFor();
     assert.equal(await blockCount(t.page), before + 500);
-    // And the unread counter in the title has not drifted: it is the service's own count.
+    // And the unread counter in the title has not drifted: it is the service's own count. Ada reads
+    // the open chat, so its message notifications are marked read while they arrive; once the marks
+    // are done the title and the service agree.
     const token = await t.page.evaluate(() => localStorage.getItem('kc_access_token'));
-    const { count } = await fetch(`${origin}/app/api/v2/notifications/count`, { headers: { Authorization: `Bearer ${token}` } }).then((r) => r.json());
-    assert.ok(count >= 500, `the service counts ${count}`);
-    await t.page.waitForFunction((wanted) => document.title === wanted, `(${count}) Quorble`, { timeout: 30_000 });
+    const serviceCount = () =>
+      fetch(`${origin}/app/api/v2/notifications/count`, { headers: { Authorization: `Bearer ${token}` } })
+        .then((r) => r.json())
+        .then(({ count }) => count);
+    const titleOf = (count) => (count > 0 ? `(${count}) Quorble` : 'Quorble');
+    let agreed = false;
+    for (let tries = 0; tries < 60 && !agreed; tries += 1) {
+      agreed = (await t.page.title()) === titleOf(await serviceCount());
+      if (!agreed) await new Promise((resolve) => setTimeout(resolve, 500));
+    }
+    assert.ok(agreed, `the title "${await t.page.title()}" shows the service's count ${await serviceCount()}`);
   });
 });
