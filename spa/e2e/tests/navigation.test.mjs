@@ -82,7 +82,10 @@ describe('ways back', () => {
 
   it('the narrow tab bar reaches every list of the wide sidebar', async () => {
     const page = await signedIn(SIZES.wide);
-    const sidebar = await page.getByTestId('left-panel').locator('nav a').evaluateAll((links) => links.map((a) => a.textContent));
+    // A link's text may begin with its unread count ("2Notifications"): the names are what follows.
+    const sidebar = (await page.getByTestId('left-panel').locator('nav a').evaluateAll((links) => links.map((a) => a.textContent))).map((name) =>
+      name.replace(/^(\d+|99\+)/, ''),
+    );
     await page.setViewportSize(SIZES.narrow);
     await page.goto(`${origin}/home`);
     const bar = page.getByTestId('tab-bar');
