@@ -113,6 +113,10 @@ describe("the client's title bar", { timeout: 180_000 }, () => {
   it('hides the window on close while the program and its page live on', async () => {
     await quorble.execute(`window.__titleBarTestMark = 'kept';`);
     await click(BUTTON.close);
+    // The first close says that the program keeps running in the tray; its button hides the window.
+    const told = '[data-testid="tray-close-notice"] .ui-dialog__actions button';
+    await waitFor('the tray notice', async () => quorble.execute(`return document.querySelector(arguments[0]) !== null;`, [told]));
+    await click(told);
     await waitFor('the window to be hidden', async () => (await display.tools.mapState(windowId)) === 'IsUnMapped');
     assert.equal(quorble.alive(), true);
     assert.deepEqual(await quorble.pageState(), { origin: APP_ORIGIN, rendered: true, host: true });
